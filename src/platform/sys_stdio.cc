@@ -1,0 +1,162 @@
+#include "platform/sys_stdio.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace zelk::platform {
+
+namespace {
+
+std::mutex& stream_lock(StdStream stream) {
+  static std::mutex out;
+  static std::mutex err;
+  return stream == StdStream::Err ? err : out;
+}
+
+// Keeps SIGPIPE from killing the process during one write: the signal is blocked on this thread (a broken
+// pipe raises it on the writing thread), and a SIGPIPE that our own write left pending is consumed before
+// the old mask comes back. The process-wide disposition is left alone, so child processes inherit it as is.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    sigemptyset(&pipe_set_);
+    sigaddset(&pipe_set_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_set_, &old_);
+  }
+  ~SigpipeGuard() {
+    if (broke_ && !sigismember(&old_, SIGPIPE)) {
+      sigset_t pending;
+      if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+        timespec zero{0, 0};
+        sigtimedwait(&pipe_set_, nullptr, &zero);
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  void broke() { broke_ = true; }
+
+ private:
+  sigset_t pipe_set_;
+  sigset_t old_;
+  bool broke_ = false;
+};
+
+// Waits until fd is ready for the given poll events; used when a standard descriptor was left non-blocking
+// by another program sharing it.
+void wait_ready(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Standard input read ahead of the current line; shared by both reads so neither loses bytes.
+struct StdinBuffer {
+  std::mutex lock;
+  std::string pending;
+};
+
+StdinBuffer& stdin_buffer() {
+  static StdinBuffer buffer;
+  return buffer;
+}
+
+// Appends up to one chunk of standard input to out. Returns the byte count (0 at end of input) or -errno.
+long read_chunk(std::string& out) {
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(0, chunk, sizeof chunk);
+    if (n >= 0) {
+      out.append(chunk, static_cast<std::size_t>(n));
+      return static_cast<long>(n);
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait_ready(0, POLLIN);
+      continue;
+    }
+    if (errno == EBADF) return 0;  // no standard input at all: empty
+    return -errno;
+  }
+}
+
+}  // namespace
+
+int write_std(StdStream stream, const std::uint8_t* data, std::size_t size) {
+  const int fd = stream == StdStream::Err ? 2 : 1;
+  std::lock_guard hold(stream_lock(stream));
+  SigpipeGuard guard;
+  // Anything written through C stdio (the command line's own messages) goes out first, in order.
+  std::fflush(stream == StdStream::Err ? stderr : stdout);
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n >= 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait_ready(fd, POLLOUT);
+      continue;
+    }
+    if (errno == EBADF) return 0;  // the process has no such stream: the bytes are discarded
+    const int err = errno;
+    if (err == EPIPE) guard.broke();
+    return err;
+  }
+  return 0;
+}
+
+bool std_is_tty(int fd) {
+  if (fd < 0 || fd > 2) return false;
+  return isatty(fd) == 1;
+}
+
+std::expected<std::optional<std::string>, int> read_stdin_line() {
+  StdinBuffer& in = stdin_buffer();
+  std::lock_guard hold(in.lock);
+  std::size_t searched = 0;
+  for (;;) {
+    std::size_t nl = in.pending.find('\n', searched);
+    if (nl != std::string::npos) {
+      std::string line = in.pending.substr(0, nl + 1);
+      in.pending.erase(0, nl + 1);
+      return line;
+    }
+    searched = in.pending.size();
+    long got = read_chunk(in.pending);
+    if (got < 0) return std::unexpected(static_cast<int>(-got));
+    if (got == 0) {
+      if (in.pending.empty()) return std::optional<std::string>();
+      std::string line = std::move(in.pending);
+      in.pending.clear();
+      return line;
+    }
+  }
+}
+
+std::expected<std::vector<std::uint8_t>, int> read_stdin_all() {
+  StdinBuffer& in = stdin_buffer();
+  std::lock_guard hold(in.lock);
+  std::string all = std::move(in.pending);
+  in.pending.clear();
+  for (;;) {
+    long got = read_chunk(all);
+    if (got < 0) {
+      // Keep what was read so a later read still sees it.
+      in.pending = std::move(all);
+      return std::unexpected(static_cast<int>(-got));
+    }
+    if (got == 0) break;
+  }
+  return std::vector<std::uint8_t>(all.begin(), all.end());
+}
+
+}  // namespace zelk::platform

@@ -1,0 +1,31 @@
+// Standard streams of the process: whole-buffer writes under a process-wide lock per stream, terminal
+// tests, and blocking reads of standard input. Failures come back as positive errno values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelk::platform {
+
+enum class StdStream { Out, Err };
+
+// Writes all of data to the stream while holding that stream's process-wide lock, so one call's bytes are
+// never interleaved with another writer's. Returns 0 on success. A stream that the process does not have
+// (descriptor closed) swallows the bytes and succeeds. A closed pipe reports EPIPE without raising SIGPIPE.
+int write_std(StdStream stream, const std::uint8_t* data, std::size_t size);
+
+// True when descriptor 0, 1 or 2 is a terminal; false for every other number.
+bool std_is_tty(int fd);
+
+// Reads one line of standard input, its "\n" kept; the last line may lack it. nullopt at end of input.
+// Bytes beyond the line stay in a process-wide buffer that both reads consume first.
+std::expected<std::optional<std::string>, int> read_stdin_line();
+
+// Reads standard input to its end. A process without standard input reads as empty.
+std::expected<std::vector<std::uint8_t>, int> read_stdin_all();
+
+}  // namespace zelk::platform
