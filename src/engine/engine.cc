@@ -1,0 +1,506 @@
+#include "engine/engine.h"
+
+#include <deque>
+#include <exception>
+#include <map>
+#include <utility>
+
+#include "core/builtin_js.h"
+#include "core/builtins.h"
+#include "engine/module_loader.h"
+#include "engine/value.h"
+#include "quickjs.h"
+
+namespace zelk::engine {
+
+namespace {
+constexpr std::size_t kDefaultStack = 8u * 1024 * 1024;
+}
+
+std::uint64_t InterruptState::now_mark() const {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return static_cast<std::uint64_t>(ms) + 1;
+}
+
+std::string EngineError::text() const {
+  if (is_terminated()) return "terminated";
+  return std::get<std::string>(v);
+}
+
+struct Engine::Impl {
+  JSRuntime* rt = nullptr;
+  JSContext* ctx = nullptr;
+  OpState& state;
+  StartOperationFn start_operation;
+  std::shared_ptr<InterruptState> interrupt = std::make_shared<InterruptState>();
+  std::map<std::uint64_t, std::pair<Value, Value>> pending;  // id -> (resolve, reject)
+  std::vector<std::pair<Value, Value>> rejections;             // (promise, reason)
+  std::optional<std::int32_t> exit_request;
+  Value internal;
+  std::deque<Extension::Op> ops;  // stable addresses; the op functions index into it by magic
+
+  Impl(OpState& s, StartOperationFn start) : state(s), start_operation(std::move(start)) {}
+
+  ~Impl() {
+    clear();
+    internal.reset();
+    ops.clear();
+    if (ctx) JS_FreeContext(ctx);
+    if (rt) JS_FreeRuntime(rt);
+  }
+
+  void clear() {
+    pending.clear();
+    rejections.clear();
+  }
+
+  // The error text for a thrown value.
+  std::string error_text(JSValueConst exc) {
+    std::string name = "Error";
+    std::string message;
+    std::optional<std::string> stack;
+    if (JS_IsObject(exc)) {
+      Value n(ctx, JS_GetPropertyStr(ctx, exc, "name"));
+      if (JS_IsString(n.get())) name = to_std_string(ctx, n.get());
+      Value m(ctx, JS_GetPropertyStr(ctx, exc, "message"));
+      if (JS_IsString(m.get())) message = to_std_string(ctx, m.get());
+      Value s(ctx, JS_GetPropertyStr(ctx, exc, "stack"));
+      if (JS_IsString(s.get())) stack = to_std_string(ctx, s.get());
+      if (JS_HasException(ctx)) JS_FreeValue(ctx, JS_GetException(ctx));
+    } else {
+      // A thrown primitive: describe it by its string form.
+      message = to_std_string(ctx, exc);
+      if (JS_HasException(ctx)) JS_FreeValue(ctx, JS_GetException(ctx));
+    }
+    std::string head = name + ": " + message;
+    if (stack && stack->starts_with(head)) return *stack;
+    return stack ? head + "\n" + *stack : head;
+  }
+
+  // The failure of a guarded entry whose work threw (the exception is pending on the context).
+  EngineError failure() {
+    JSValue exc = JS_GetException(ctx);
+    Value holder(ctx, exc);
+    if (interrupt->terminated.load()) return EngineError::terminated();
+    if (interrupt->timed_out.exchange(false)) {
+      return EngineError::message("Error: Script execution timed out after " +
+                                  std::to_string(interrupt->timeout_ms) + "ms");
+    }
+    return EngineError::message(error_text(exc));
+  }
+
+  // The one guarded entry. work returns an owned JSValue (JS_EXCEPTION on failure).
+  template <class F>
+  EngineResult<Value> guarded(F&& work, bool check_first = true) {
+    if (check_first && interrupt->terminated.load()) return std::unexpected(EngineError::terminated());
+    interrupt->entry_mark.store(interrupt->now_mark());
+    JSValue v = work();
+    interrupt->entry_mark.store(0);
+    if (JS_IsException(v)) return std::unexpected(failure());
+    return Value(ctx, v);
+  }
+
+  JSValue make_error(const OpError& err) {
+    JSValue props = to_js(ctx, OpValue(Json(err.props)));
+    Value maker(ctx, JS_GetPropertyStr(ctx, internal.get(), "makeError"));
+    if (!JS_IsFunction(ctx, maker.get())) {
+      JS_FreeValue(ctx, props);
+      JSValue e = JS_NewError(ctx);
+      JS_SetPropertyStr(ctx, e, "message", JS_NewStringLen(ctx, err.message.data(), err.message.size()));
+      return e;
+    }
+    JSValue args[3] = {JS_NewStringLen(ctx, err.cls.data(), err.cls.size()),
+                       JS_NewStringLen(ctx, err.message.data(), err.message.size()), props};
+    JSValue e = JS_Call(ctx, maker.get(), internal.get(), 3, args);
+    for (auto& a : args) JS_FreeValue(ctx, a);
+    return e;
+  }
+
+  JSValue call_op(int index, int argc, JSValueConst* argv) {
+    const Extension::Op& op = ops[static_cast<std::size_t>(index)];
+    std::vector<OpValue> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+      auto v = from_js(ctx, argv[i]);
+      if (!v) return JS_EXCEPTION;
+      args.push_back(std::move(*v));
+    }
+    if (op.kind == Extension::OpKind::Sync) {
+      OpResult r = run_native([&] { return op.sync(state, args); });
+      if (!r) return JS_Throw(ctx, make_error(r.error()));
+      return to_js(ctx, *r);
+    }
+    JSValue funcs[2];
+    JSValue promise = JS_NewPromiseCapability(ctx, funcs);
+    if (JS_IsException(promise)) return promise;
+    Value resolve(ctx, funcs[0]);
+    Value reject(ctx, funcs[1]);
+    AsyncOpResult r = run_native_async([&] { return op.async(state, args); });
+    if (!r) {
+      JSValue e = make_error(r.error());
+      JSValue called = JS_Call(ctx, reject.get(), JS_UNDEFINED, 1, &e);
+      JS_FreeValue(ctx, e);
+      JS_FreeValue(ctx, called);
+      return promise;
+    }
+    std::uint64_t id = start_operation(std::move(*r));
+    pending.emplace(id, std::make_pair(std::move(resolve), std::move(reject)));
+    return promise;
+  }
+
+  // No C++ exception may unwind through QuickJS: a native op that throws becomes an Error.
+  template <class F>
+  static OpResult run_native(F&& f) {
+    try {
+      return f();
+    } catch (const std::exception& e) {
+      return std::unexpected(OpError::make("Error", e.what()));
+    } catch (...) {
+      return std::unexpected(OpError::make("Error", "native operation failed"));
+    }
+  }
+  template <class F>
+  static AsyncOpResult run_native_async(F&& f) {
+    try {
+      return f();
+    } catch (const std::exception& e) {
+      return std::unexpected(OpError::make("Error", e.what()));
+    } catch (...) {
+      return std::unexpected(OpError::make("Error", "native operation failed"));
+    }
+  }
+
+  // Drains the pending jobs; the first job that throws stops the drain.
+  EngineResult<void> drain_jobs() {
+    interrupt->entry_mark.store(interrupt->now_mark());
+    std::optional<EngineError> err;
+    for (;;) {
+      JSContext* job_ctx = nullptr;
+      int r = JS_ExecutePendingJob(rt, &job_ctx);
+      if (r == 0) break;
+      if (r < 0) {
+        JSValue exc = JS_GetException(ctx);
+        Value holder(ctx, exc);
+        if (interrupt->terminated.load()) {
+          err = EngineError::terminated();
+        } else if (interrupt->timed_out.exchange(false)) {
+          err = EngineError::message("Error: Script execution timed out after " +
+                                     std::to_string(interrupt->timeout_ms) + "ms");
+        } else if (JS_IsError(exc)) {
+          std::string text = "Error:";
+          Value m(ctx, JS_GetPropertyStr(ctx, exc, "message"));
+          std::string msg = JS_IsUndefined(m.get()) ? "" : to_std_string(ctx, m.get());
+          if (!msg.empty()) text += " " + msg;
+          Value s(ctx, JS_GetPropertyStr(ctx, exc, "stack"));
+          std::string st = JS_IsUndefined(s.get()) ? "" : to_std_string(ctx, s.get());
+          if (!st.empty()) text += "\n" + st;
+          err = EngineError::message(text);
+        } else {
+          err = EngineError::message("exception in a job");
+        }
+        break;
+      }
+    }
+    interrupt->entry_mark.store(0);
+    if (!err && interrupt->terminated.load()) err = EngineError::terminated();
+    if (err) return std::unexpected(*err);
+    return {};
+  }
+
+  EngineResult<OpValue> call_hook(std::string_view name, const std::vector<OpValue>& args) {
+    if (interrupt->terminated.load()) return std::unexpected(EngineError::terminated());
+    bool not_function = false;
+    auto r = guarded([&]() -> JSValue {
+      Value global(ctx, JS_GetGlobalObject(ctx));
+      Value zelk(ctx, JS_GetPropertyStr(ctx, global.get(), "__zelk"));
+      Value fn(ctx, JS_GetPropertyStr(ctx, zelk.get(), std::string(name).c_str()));
+      if (!JS_IsFunction(ctx, fn.get())) {
+        not_function = true;
+        return JS_UNDEFINED;
+      }
+      std::vector<JSValue> argv;
+      argv.reserve(args.size());
+      for (const auto& a : args) argv.push_back(to_js(ctx, a));
+      JSValue res = JS_Call(ctx, fn.get(), zelk.get(), static_cast<int>(argv.size()), argv.data());
+      for (auto& a : argv) JS_FreeValue(ctx, a);
+      return res;
+    });
+    if (!r) return std::unexpected(r.error());
+    if (not_function) return std::unexpected(EngineError::message("internal." + std::string(name) + " is not a function"));
+    return convert_result(*r);
+  }
+
+  EngineResult<OpValue> convert_result(Value& v) {
+    auto converted = from_js(ctx, v.get());
+    if (!converted) return std::unexpected(failure());
+    return std::move(*converted);
+  }
+
+  // Evaluates "(function (internal) {" + source + "\n})" named name and calls it with internal.
+  EngineResult<void> run_startup(const std::string& name, std::string_view source) {
+    std::string text = "(function (internal) {";
+    text += source;
+    text += "\n})";
+    auto r = guarded([&]() -> JSValue {
+      JSValue fn = JS_Eval(ctx, text.c_str(), text.size(), name.c_str(), JS_EVAL_TYPE_GLOBAL);
+      if (JS_IsException(fn)) return fn;
+      JSValue arg = JS_DupValue(ctx, internal.get());
+      JSValue res = JS_Call(ctx, fn, JS_UNDEFINED, 1, &arg);
+      JS_FreeValue(ctx, arg);
+      JS_FreeValue(ctx, fn);
+      return res;
+    });
+    if (!r) return std::unexpected(r.error());
+    return {};
+  }
+};
+
+namespace {
+
+Engine::Impl* impl_of(JSContext* ctx) { return static_cast<Engine::Impl*>(JS_GetContextOpaque(ctx)); }
+
+JSValue op_trampoline(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv, int magic) {
+  return impl_of(ctx)->call_op(magic, argc, argv);
+}
+
+JSValue native_compile(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 2 || !JS_IsString(argv[0]) || !JS_IsString(argv[1])) {
+    return JS_ThrowTypeError(ctx, "compile(code, filename) takes two strings");
+  }
+  std::size_t len = 0;
+  const char* code = JS_ToCStringLen(ctx, &len, argv[0]);
+  const char* file = JS_ToCString(ctx, argv[1]);
+  JSValue r = JS_UNDEFINED;
+  if (code && file) {
+    r = JS_Eval(ctx, code, len, file, JS_EVAL_TYPE_GLOBAL);
+  } else {
+    r = JS_EXCEPTION;
+  }
+  JS_FreeCString(ctx, code);
+  JS_FreeCString(ctx, file);
+  return r;
+}
+
+JSValue native_run_microtasks(JSContext* ctx, JSValueConst, int, JSValueConst*) {
+  JSRuntime* rt = JS_GetRuntime(ctx);
+  for (;;) {
+    JSContext* job_ctx = nullptr;
+    int r = JS_ExecutePendingJob(rt, &job_ctx);
+    if (r == 0) break;
+    if (r < 0) {
+      // A job that throws does not stop the drain, unless JavaScript is being torn down.
+      JSValue exc = JS_GetException(ctx);
+      bool stop = JS_IsUncatchableError(exc) || impl_of(ctx)->interrupt->terminated.load();
+      if (stop) return JS_Throw(ctx, exc);
+      JS_FreeValue(ctx, exc);
+    }
+  }
+  return JS_UNDEFINED;
+}
+
+JSValue native_promise_state(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 1) return JS_UNDEFINED;
+  JSPromiseStateEnum st = JS_PromiseState(ctx, argv[0]);
+  if (static_cast<int>(st) < 0) return JS_UNDEFINED;
+  JSValue arr = JS_NewArray(ctx);
+  if (st == JS_PROMISE_PENDING) {
+    JS_SetPropertyUint32(ctx, arr, 0, JS_NewInt32(ctx, 0));
+  } else {
+    JS_SetPropertyUint32(ctx, arr, 0, JS_NewInt32(ctx, st == JS_PROMISE_FULFILLED ? 1 : 2));
+    JS_SetPropertyUint32(ctx, arr, 1, JS_PromiseResult(ctx, argv[0]));
+  }
+  return arr;
+}
+
+JSValue native_terminate(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  std::int32_t code = 0;
+  if (argc >= 1 && !JS_IsUndefined(argv[0])) JS_ToInt32(ctx, &code, argv[0]);
+  auto* impl = impl_of(ctx);
+  impl->exit_request = code;
+  impl->interrupt->request_termination();
+  JSValue err = JS_NewError(ctx);
+  JS_DefinePropertyValueStr(ctx, err, "message", JS_NewString(ctx, "zelk: terminated"),
+                            JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+  return JS_Throw(ctx, err);
+}
+
+int interrupt_check(JSRuntime*, void* opaque) {
+  auto* is = static_cast<InterruptState*>(opaque);
+  if (is->terminated.load(std::memory_order_relaxed)) return 1;
+  std::uint64_t m = is->entry_mark.load(std::memory_order_relaxed);
+  if (m == 0 || is->timeout_ms == 0) return 0;
+  std::uint64_t now = is->now_mark();
+  if (now > m && now - m > is->timeout_ms) {
+    is->timed_out.store(true);
+    return 1;
+  }
+  return 0;
+}
+
+void rejection_tracker(JSContext* ctx, JSValueConst promise, JSValueConst reason, bool is_handled, void*) {
+  auto* impl = impl_of(ctx);
+  if (!impl) return;
+  if (!is_handled) {
+    impl->rejections.emplace_back(Value(ctx, JS_DupValue(ctx, promise)), Value(ctx, JS_DupValue(ctx, reason)));
+    return;
+  }
+  std::erase_if(impl->rejections, [&](const auto& p) { return JS_IsStrictEqual(ctx, p.first.get(), promise); });
+}
+
+void set_fn(JSContext* ctx, JSValueConst obj, const char* name, JSCFunction* fn, int length) {
+  JS_SetPropertyStr(ctx, obj, name, JS_NewCFunction(ctx, fn, name, length));
+}
+
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Engine::~Engine() = default;
+
+EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& options, OpState& state,
+                                                     StartOperationFn start_operation) {
+  auto impl = std::make_unique<Impl>(state, std::move(start_operation));
+  Impl& e = *impl;
+  e.rt = JS_NewRuntime();
+  if (!e.rt) return std::unexpected(EngineError::message("could not create the JavaScript engine"));
+  if (options.memory_limit) JS_SetMemoryLimit(e.rt, *options.memory_limit);
+  JS_SetMaxStackSize(e.rt, options.max_stack_size.value_or(kDefaultStack));
+
+  if (options.timeout) {
+    auto ms = options.timeout->count();
+    e.interrupt->timeout_ms = ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+  }
+  JS_SetInterruptHandler(e.rt, interrupt_check, e.interrupt.get());
+  JS_SetHostPromiseRejectionTracker(e.rt, rejection_tracker, nullptr);
+
+  install_module_loader(e.rt, state);
+  if (!state.try_get<Builtins>()) state.put(Builtins{});
+
+  e.ctx = JS_NewContext(e.rt);
+  if (!e.ctx) return std::unexpected(EngineError::message("could not create the JavaScript context"));
+  JS_SetContextOpaque(e.ctx, &e);
+
+  auto startup = builtin_js::get("zelk:engine");
+  if (!startup) return std::unexpected(EngineError::message("the engine start-up code is missing"));
+  auto r = e.guarded([&]() -> JSValue {
+    JSContext* ctx = e.ctx;
+    JSValue internal = JS_NewObject(ctx);
+    e.internal = Value(ctx, JS_DupValue(ctx, internal));
+    JS_SetPropertyStr(ctx, internal, "ops", JS_NewObject(ctx));
+    set_fn(ctx, internal, "compile", native_compile, 2);
+    set_fn(ctx, internal, "runMicrotasks", native_run_microtasks, 0);
+    set_fn(ctx, internal, "promiseState", native_promise_state, 1);
+    set_fn(ctx, internal, "terminate", native_terminate, 1);
+    std::string text(*startup);
+    JSValue fn = JS_Eval(ctx, text.c_str(), text.size(), "zelk:engine", JS_EVAL_TYPE_GLOBAL);
+    if (JS_IsException(fn)) {
+      JS_FreeValue(ctx, internal);
+      return fn;
+    }
+    JSValue res = JS_Call(ctx, fn, JS_UNDEFINED, 1, &internal);
+    JS_FreeValue(ctx, fn);
+    JS_FreeValue(ctx, internal);
+    return res;
+  });
+  if (!r) return std::unexpected(r.error());
+  return std::unique_ptr<Engine>(new Engine(std::move(impl)));
+}
+
+EngineResult<void> Engine::install(std::vector<Extension>& extensions) {
+  Impl& e = *impl_;
+  std::vector<std::pair<std::string, std::string>> scripts;
+  for (Extension& ext : extensions) {
+    for (auto& init : ext.state_initialisers) init(e.state);
+    auto& builtins = e.state.get<Builtins>();
+    for (auto& [name, source] : ext.sources) builtins.sources[name] = source;
+    std::size_t first = e.ops.size();
+    for (auto& op : ext.ops) e.ops.push_back(op);
+    auto r = e.guarded([&]() -> JSValue {
+      JSContext* ctx = e.ctx;
+      Value ops(ctx, JS_GetPropertyStr(ctx, e.internal.get(), "ops"));
+      for (std::size_t i = first; i < e.ops.size(); ++i) {
+        const std::string& name = e.ops[i].name;
+        JSValue fn = JS_NewCFunction2(ctx, reinterpret_cast<JSCFunction*>(op_trampoline), name.c_str(), 0,
+                                      JS_CFUNC_generic_magic, static_cast<int>(i));
+        if (JS_SetPropertyStr(ctx, ops.get(), name.c_str(), fn) < 0) return JS_EXCEPTION;
+      }
+      return JS_UNDEFINED;
+    });
+    if (!r) return std::unexpected(r.error());
+    for (auto& s : ext.startup_scripts) scripts.push_back(s);
+  }
+  for (auto& [name, source] : scripts) {
+    auto r = e.run_startup(name, source);
+    if (!r) return r;
+  }
+  return {};
+}
+
+EngineResult<OpValue> Engine::call_hook(std::string_view name, std::vector<OpValue> args) {
+  return impl_->call_hook(name, args);
+}
+
+EngineResult<void> Engine::process_ticks_and_rejections() {
+  Impl& e = *impl_;
+  for (;;) {
+    auto t = e.call_hook("processTicksAndRejections", {});
+    if (!t) return std::unexpected(t.error());
+    auto d = e.drain_jobs();
+    if (!d) return d;
+    if (e.rejections.empty()) return {};
+    auto list = std::move(e.rejections);
+    e.rejections.clear();
+    for (auto& [promise, reason] : list) {
+      if (e.interrupt->terminated.load()) return std::unexpected(EngineError::terminated());
+      auto r = e.guarded([&]() -> JSValue {
+        JSContext* ctx = e.ctx;
+        Value global(ctx, JS_GetGlobalObject(ctx));
+        Value zelk(ctx, JS_GetPropertyStr(ctx, global.get(), "__zelk"));
+        Value fn(ctx, JS_GetPropertyStr(ctx, zelk.get(), "onUnhandledRejection"));
+        if (!JS_IsFunction(ctx, fn.get())) return JS_UNDEFINED;
+        JSValue argv[2] = {reason.get(), promise.get()};
+        return JS_Call(ctx, fn.get(), zelk.get(), 2, argv);
+      });
+      if (!r) return std::unexpected(r.error());
+    }
+  }
+}
+
+EngineResult<void> Engine::complete_op(std::uint64_t id, OpResult outcome) {
+  Impl& e = *impl_;
+  auto it = e.pending.find(id);
+  if (it == e.pending.end()) return {};
+  auto funcs = std::move(it->second);
+  e.pending.erase(it);
+  if (e.interrupt->terminated.load()) return std::unexpected(EngineError::terminated());
+  auto r = e.guarded([&]() -> JSValue {
+    JSContext* ctx = e.ctx;
+    JSValue arg = outcome ? to_js(ctx, *outcome) : e.make_error(outcome.error());
+    if (JS_IsException(arg)) return arg;
+    JSValue fn = outcome ? funcs.first.get() : funcs.second.get();
+    JSValue res = JS_Call(ctx, fn, JS_UNDEFINED, 1, &arg);
+    JS_FreeValue(ctx, arg);
+    return res;
+  });
+  if (!r) return std::unexpected(r.error());
+  return {};
+}
+
+EngineResult<OpValue> Engine::eval_script(std::string_view source) {
+  Impl& e = *impl_;
+  std::string text(source);
+  auto r = e.guarded(
+      [&]() -> JSValue { return JS_Eval(e.ctx, text.c_str(), text.size(), "zelk:eval", JS_EVAL_TYPE_GLOBAL); });
+  if (!r) return std::unexpected(r.error());
+  return e.convert_result(*r);
+}
+
+bool Engine::is_terminated() const { return impl_->interrupt->terminated.load(); }
+
+std::optional<std::int32_t> Engine::exit_request() const { return impl_->exit_request; }
+
+std::shared_ptr<InterruptState> Engine::interrupt_state() const { return impl_->interrupt; }
+
+void Engine::clear() { impl_->clear(); }
+
+}  // namespace zelk::engine
