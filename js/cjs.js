@@ -1,0 +1,183 @@
+'use strict';
+// The CommonJS loader ("zelk:cjs"), run once as a function of `internal` before the bootstrap. It loads the
+// built-in modules (`internal.require`) and files (`require`, `Module._cache`), and publishes the entry
+// points that the bootstrap and the ES module loader call: requireFile, runMainCjs, resolveImport,
+// exportNames, Module, makeRequire.
+//
+// The bootstrap loads "_errors" through internal.require before `internal.errors` exists, so errors raised
+// on the built-in path build themselves when the builders are not installed yet.
+
+const {
+  op_module_resolve,
+  op_module_kind,
+  op_module_read,
+  op_builtin_source,
+  op_file_url,
+} = internal.ops;
+
+const kBuiltinHead = '(function (module, exports, require, internal) {';
+const kFileHead = '(function (exports, require, module, __filename, __dirname) {';
+const kTail = '\n})';
+
+// Built-in name -> { id, exports }.
+const builtinCache = new Map();
+let mainModule;
+
+function codeError(Base, code, message) {
+  const errors = internal.errors;
+  if (errors !== undefined) return errors.codeError(Base, code, message);
+  const err = new Base(message);
+  err.code = code;
+  return err;
+}
+
+// The text before the last separator; the separator itself when it is the first character; "." when there
+// is none.
+function dirname(p) {
+  const i = Math.max(p.lastIndexOf('/'), p.lastIndexOf('\\'));
+  if (i > 0) return p.slice(0, i);
+  if (i === 0) return p[0];
+  return '.';
+}
+
+function requireBuiltin(name) {
+  if (name.startsWith('node:')) name = name.slice(5);
+  const cached = builtinCache.get(name);
+  if (cached !== undefined) return cached.exports;
+  const source = op_builtin_source(name);
+  if (source === undefined) {
+    throw codeError(Error, 'ERR_UNKNOWN_BUILTIN_MODULE', `No such built-in module: node:${name}`);
+  }
+  // Cached before it runs, so a cycle between built-ins sees the partial exports.
+  const record = { id: name, exports: {} };
+  builtinCache.set(name, record);
+  try {
+    const fn = internal.compile(kBuiltinHead + source + kTail, `node:${name}`);
+    fn.call(undefined, record, record.exports, requireBuiltin, internal);
+  } catch (err) {
+    builtinCache.delete(name);
+    throw err;
+  }
+  return record.exports;
+}
+
+function Module(id = '', parent) {
+  this.id = id;
+  this.path = dirname(id);
+  this.exports = {};
+  this.filename = null;
+  this.loaded = false;
+  this.children = [];
+  this.paths = [];
+  Object.defineProperty(this, 'parent', { value: parent, writable: true, enumerable: false, configurable: true });
+  if (parent) parent.children.push(this);
+}
+
+Module._cache = Object.create(null);
+
+Module.prototype.require = function require(id) {
+  return loadFrom(id, this);
+};
+
+function referrerOf(mod) {
+  return mod && typeof mod.filename === 'string' ? mod.filename : null;
+}
+
+function loadFrom(id, parent) {
+  const resolved = op_module_resolve(id, referrerOf(parent), 'require');
+  if (resolved.startsWith('node:')) return requireBuiltin(resolved.slice(5));
+  return loadFile(resolved, parent, false).exports;
+}
+
+function loadFile(filename, parent, isMain) {
+  const cache = Module._cache;
+  const cached = cache[filename];
+  if (cached !== undefined) {
+    if (parent && !parent.children.includes(cached)) parent.children.push(cached);
+    return cached;
+  }
+  const mod = new Module(isMain ? '.' : filename, parent);
+  mod.filename = filename;
+  mod.path = dirname(filename);
+  if (isMain) mainModule = mod;
+  // Cached before it runs, so a cycle sees the partial exports.
+  cache[filename] = mod;
+  try {
+    const kind = op_module_kind(filename);
+    if (kind === 'json') {
+      let text = op_module_read(filename);
+      if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
+      try {
+        mod.exports = JSON.parse(text);
+      } catch (err) {
+        err.message = `${filename}: ${err.message}`;
+        throw err;
+      }
+    } else if (kind === 'esm') {
+      throw codeError(Error, 'ERR_REQUIRE_ESM',
+                      `require() of ES Module ${filename} is not supported by Zelk. Use import() instead.`);
+    } else {
+      const source = op_module_read(filename);
+      const fn = internal.compile(kFileHead + source + kTail, filename);
+      fn.call(mod.exports, mod.exports, makeRequire(mod), mod, filename, mod.path);
+    }
+  } catch (err) {
+    if (cache[filename] === mod) delete cache[filename];
+    throw err;
+  }
+  mod.loaded = true;
+  return mod;
+}
+
+function validateId(id) {
+  if (typeof id !== 'string') throw internal.errors.invalidArgType('id', 'of type string', id);
+  if (id === '') throw internal.errors.invalidArgValue('id', id, 'must be a non-empty string');
+}
+
+function makeRequire(mod) {
+  function require(id) {
+    validateId(id);
+    return loadFrom(id, mod);
+  }
+  require.resolve = function resolve(id) {
+    validateId(id);
+    const resolved = op_module_resolve(id, referrerOf(mod), 'require');
+    if (resolved.startsWith('node:') && !id.startsWith('node:')) return resolved.slice(5);
+    return resolved;
+  };
+  require.cache = Module._cache;
+  Object.defineProperty(require, 'main', {
+    get() {
+      return mainModule;
+    },
+    enumerable: true,
+    configurable: true,
+  });
+  return require;
+}
+
+function requireFile(filename) {
+  return loadFile(filename, null, false).exports;
+}
+
+function runMainCjs(filename) {
+  loadFile(filename, null, true);
+}
+
+function resolveImport(spec, referrer) {
+  const resolved = op_module_resolve(String(spec), referrer, 'import');
+  return resolved.startsWith('node:') ? resolved : op_file_url(resolved);
+}
+
+function exportNames(value) {
+  if ((typeof value === 'object' && value !== null) || typeof value === 'function') return Object.keys(value);
+  return [];
+}
+
+internal.require = requireBuiltin;
+internal.requireFile = requireFile;
+internal.runMainCjs = runMainCjs;
+internal.resolveImport = resolveImport;
+internal.exportNames = exportNames;
+internal.Module = Module;
+internal.makeRequire = makeRequire;
