@@ -1,0 +1,310 @@
+'use strict';
+// Start-up code: turns the bare engine into a Node-like environment. Installs the shared error builders,
+// the stack trace format, the next-tick queue, uncaught-error and unhandled-rejection reporting, the
+// globals and the entry hooks that the run loop calls. `internal` is the only free variable.
+
+const { op_write, op_zelk_version, op_module_resolve, op_module_kind } = internal.ops;
+
+// 1. Error builders shared by every module.
+internal.errors = internal.require('_errors');
+
+// 2. Stack traces in V8's format: the head, then one "    at ..." line per frame.
+function frameText(frame) {
+  try {
+    const file = frame.getFileName() || '<anonymous>';
+    const line = frame.getLineNumber();
+    let where;
+    if (line > 0) where = `${file}:${line}:${frame.getColumnNumber()}`;
+    else where = typeof frame.isNative === 'function' && frame.isNative() ? 'native' : file;
+    const fn = frame.getFunctionName();
+    return fn ? `${fn} (${where})` : where;
+  } catch {
+    return String(frame);
+  }
+}
+
+Error.prepareStackTrace = function prepareStackTrace(error, frames) {
+  let head;
+  try {
+    head = Error.prototype.toString.call(error);
+  } catch {
+    head = 'Error';
+  }
+  if (!frames || frames.length === 0) return head;
+  let out = head;
+  for (const frame of frames) out += '\n    at ' + frameText(frame);
+  return out;
+};
+
+// 3. The tick queue, uncaught errors and unhandled rejections.
+let ticks = [];
+let tickIndex = 0;
+let inUncaughtHandler = false;
+
+internal.queueTick = function queueTick(callback, args) {
+  ticks.push(callback, args);
+};
+
+internal.processTicksAndRejections = function processTicksAndRejections() {
+  do {
+    while (tickIndex < ticks.length) {
+      const callback = ticks[tickIndex];
+      const args = ticks[tickIndex + 1];
+      tickIndex += 2;
+      try {
+        if (args === undefined) callback();
+        else callback(...args);
+      } catch (err) {
+        internal.uncaught(err, false);
+      }
+    }
+    ticks = [];
+    tickIndex = 0;
+    internal.runMicrotasks();
+  } while (ticks.length > 0);
+};
+
+let util;
+function inspect(value, options) {
+  if (!util) util = internal.require('util');
+  return util.inspect(value, options);
+}
+
+function writeErr(text) {
+  try {
+    op_write(2, text);
+  } catch {
+    // Nothing more can be reported if standard error is gone.
+  }
+}
+
+function fatal(error, code) {
+  let text;
+  try {
+    text = inspect(error);
+  } catch {
+    try {
+      text = String(error);
+    } catch {
+      text = 'Error';
+    }
+  }
+  writeErr(`Uncaught ${text}\n\nZelk v${op_zelk_version()}\n`);
+  const proc = globalThis.process;
+  if (proc) {
+    proc.exitCode = code;
+    proc._exiting = true;
+    try {
+      proc.emit('exit', code);
+    } catch {
+      // The exit code is already decided.
+    }
+  }
+  internal.terminate(code);
+}
+
+internal.uncaught = function uncaught(err, fromPromise) {
+  const proc = globalThis.process;
+  if (!inUncaughtHandler && proc && proc.listenerCount('uncaughtException') > 0) {
+    inUncaughtHandler = true;
+    try {
+      proc.emit('uncaughtException', err, fromPromise ? 'unhandledRejection' : 'uncaughtException');
+    } catch (thrown) {
+      inUncaughtHandler = false;
+      fatal(thrown, 7);
+    }
+    inUncaughtHandler = false;
+    return;
+  }
+  fatal(err, 1);
+};
+
+internal.onUnhandledRejection = function onUnhandledRejection(reason, promise) {
+  const proc = globalThis.process;
+  if (proc && proc.listenerCount('unhandledRejection') > 0) {
+    try {
+      proc.emit('unhandledRejection', reason, promise);
+    } catch (err) {
+      internal.uncaught(err, false);
+    }
+    return;
+  }
+  let err = reason;
+  if (!(reason instanceof Error)) {
+    err = internal.errors.codeError(
+      Error,
+      'ERR_UNHANDLED_REJECTION',
+      'This error originated either by throwing inside of an async function without a catch block, ' +
+        'or by rejecting a promise which was not handled with .catch(). The promise rejected with the reason ' +
+        `"${inspect(reason)}".`,
+    );
+    err.name = 'UnhandledPromiseRejection';
+  }
+  internal.uncaught(err, true);
+};
+
+// 4. The modules behind the eager globals.
+const timers = internal.require('timers');
+const buffer = internal.require('buffer');
+const process = internal.require('_process');
+
+// 5. Eager globals: writable, configurable, not enumerable data properties.
+function defineGlobal(name, value) {
+  Object.defineProperty(globalThis, name, { value, writable: true, configurable: true, enumerable: false });
+}
+
+defineGlobal('global', globalThis);
+defineGlobal('process', process);
+defineGlobal('Buffer', buffer.Buffer);
+for (const name of ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'setImmediate', 'clearImmediate']) {
+  defineGlobal(name, timers[name]);
+}
+defineGlobal('console', internal.require('_console'));
+
+// 6. Lazy globals: the module behind each loads on first use.
+function defineLazy(name, compute) {
+  Object.defineProperty(globalThis, name, {
+    configurable: true,
+    enumerable: false,
+    get() {
+      const value = compute();
+      defineGlobal(name, value);
+      return value;
+    },
+    set(value) {
+      defineGlobal(name, value);
+    },
+  });
+}
+
+for (const name of ['TextEncoder', 'TextDecoder', 'atob', 'btoa', 'fetch', 'Headers', 'Request', 'Response',
+  'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'structuredClone', 'DOMException', 'Blob']) {
+  defineLazy(name, () => internal.require('_web')[name]);
+}
+defineLazy('URL', () => internal.require('url').URL);
+defineLazy('URLSearchParams', () => internal.require('url').URLSearchParams);
+defineLazy('crypto', () => internal.require('crypto').webcrypto);
+defineLazy('Zelk', () => internal.require('zelk'));
+defineLazy('navigator', () => ({
+  hardwareConcurrency: internal.require('os').availableParallelism(),
+  language: 'en-US',
+  platform: process.platform,
+  userAgent: `Zelk/${op_zelk_version()}`,
+}));
+
+// 7. Entry hooks.
+function exitCodeOf(value) {
+  return Number(value) | 0;
+}
+
+internal.emitBeforeExit = function emitBeforeExit() {
+  process.emit('beforeExit', process.exitCode || 0);
+};
+
+internal.emitExit = function emitExit() {
+  const code = process.exitCode === undefined ? 0 : exitCodeOf(process.exitCode);
+  if (!process._exiting) {
+    process._exiting = true;
+    try {
+      process.emit('exit', code);
+    } catch (err) {
+      internal.uncaught(err, false);
+    }
+  }
+  return process.exitCode === undefined ? code : exitCodeOf(process.exitCode);
+};
+
+function importMain(filename) {
+  import(filename).then(undefined, (err) => internal.uncaught(err, false));
+}
+
+internal.runMain = function runMain(filename, kind) {
+  if (kind === 'esm') {
+    importMain(filename);
+    return;
+  }
+  try {
+    const resolved = op_module_resolve(filename, null, 'require');
+    if (op_module_kind(resolved) === 'esm') importMain(resolved);
+    else internal.runMainCjs(resolved);
+  } catch (err) {
+    internal.uncaught(err, false);
+  }
+};
+
+function moduleAt(id) {
+  const cwd = process.cwd();
+  const mod = new internal.Module(id);
+  mod.filename = `${cwd}/${id}`;
+  mod.path = cwd;
+  return mod;
+}
+
+internal.runEval = function runEval(code, print) {
+  try {
+    const mod = moduleAt('[eval]');
+    globalThis.require = internal.makeRequire(mod);
+    globalThis.module = mod;
+    globalThis.exports = mod.exports;
+    globalThis.__filename = '[eval]';
+    globalThis.__dirname = '.';
+    const result = internal.compile(code, '[eval]');
+    if (print) globalThis.console.log(result);
+  } catch (err) {
+    internal.uncaught(err, false);
+  }
+};
+
+const INCOMPLETE = /unexpected end|expecting|unterminated/i;
+
+internal.startRepl = function startRepl() {
+  globalThis.require = internal.makeRequire(moduleAt('<repl>'));
+  const { host } = internal.require('zelk');
+  let buffered = '';
+  const out = (text) => op_write(1, text);
+  const prompt = () => out(buffered === '' ? '> ' : '... ');
+
+  function handleLine(line) {
+    const trimmed = String(line).trim();
+    if (buffered === '' && trimmed === '.exit') {
+      process.exit(0);
+      return;
+    }
+    if (buffered === '' && trimmed === '.help') {
+      out('.exit     Exit the REPL\n.help     Print this help message\n');
+      prompt();
+      return;
+    }
+    const code = buffered + line;
+    const wrap = /^\s*\{/.test(code) && !/;\s*$/.test(code);
+    const source = wrap ? `(${code})` : code;
+    try {
+      let result;
+      try {
+        result = internal.compile(source, 'REPL');
+      } catch (err) {
+        if (!(wrap && err instanceof SyntaxError)) throw err;
+        result = internal.compile(code, 'REPL');
+      }
+      buffered = '';
+      globalThis._ = result;
+      out(inspect(result, { colors: Boolean(process.stdout && process.stdout.isTTY) }) + '\n');
+    } catch (err) {
+      if (err instanceof SyntaxError && (INCOMPLETE.test(err.message) || err.message.endsWith(": ''"))) {
+        buffered = code + '\n';
+      } else {
+        buffered = '';
+        out(`Uncaught ${inspect(err)}\n`);
+      }
+    }
+    prompt();
+  }
+
+  out(`Welcome to Zelk v${op_zelk_version()}.\nType ".help" for more information.\n`);
+  prompt();
+  host.on('zelk:repl', handleLine);
+  host.on('zelk:repl-end', () => out('\n'));
+};
+
+// 8. The host bridge, so that its hooks exist before any entry runs.
+internal.require('zelk');
