@@ -1,0 +1,413 @@
+// util, part 2: the utilities besides inspect and format: promise/callback adapters, inheritance and
+// deprecation wrappers, deep equality (shared with assert through internal.isDeepEqual), type predicates,
+// styled text and the command-line argument parser.
+
+const kCustomPromisify = Symbol.for('nodejs.util.promisify.custom');
+
+function promisify(original) {
+  internal.errors.validateFunction(original, 'original');
+  const custom = original[kCustomPromisify];
+  if (custom) {
+    internal.errors.validateFunction(custom, 'util.promisify.custom');
+    return custom;
+  }
+  function fn(...args) {
+    return new Promise((resolve, reject) => {
+      args.push((err, value) => {
+        if (err) reject(err);
+        else resolve(value);
+      });
+      Reflect.apply(original, this, args);
+    });
+  }
+  Object.setPrototypeOf(fn, Object.getPrototypeOf(original));
+  Object.defineProperty(fn, kCustomPromisify, { value: fn, enumerable: false, writable: false, configurable: true });
+  return Object.defineProperties(fn, Object.getOwnPropertyDescriptors(original));
+}
+promisify.custom = kCustomPromisify;
+
+function callbackifyOnRejected(reason, cb) {
+  if (!reason) {
+    const err = internal.errors.codeError(Error, 'ERR_FALSY_VALUE_REJECTION', 'Promise was rejected with falsy value');
+    err.reason = reason;
+    reason = err;
+  }
+  return cb(reason);
+}
+
+function callbackify(original) {
+  internal.errors.validateFunction(original, 'original');
+  function callbackified(...args) {
+    const last = args.pop();
+    internal.errors.validateFunction(last, 'last argument');
+    const cb = last.bind(this);
+    Reflect.apply(original, this, args).then(
+      (value) => process.nextTick(cb, null, value),
+      (reason) => process.nextTick(callbackifyOnRejected, reason, cb));
+  }
+  // Like Node: the result is named after the original with "Callbackified" appended, and counts one more
+  // parameter (the callback).
+  const descriptors = Object.getOwnPropertyDescriptors(original);
+  if (descriptors.length && typeof descriptors.length.value === 'number') descriptors.length.value++;
+  if (descriptors.name && typeof descriptors.name.value === 'string') descriptors.name.value += 'Callbackified';
+  Object.defineProperties(callbackified, descriptors);
+  return callbackified;
+}
+
+function inherits(ctor, superCtor) {
+  if (ctor === undefined || ctor === null) {
+    throw internal.errors.invalidArgType('ctor', 'of type function', ctor);
+  }
+  if (superCtor === undefined || superCtor === null) {
+    throw internal.errors.invalidArgType('superCtor', 'of type function', superCtor);
+  }
+  if (superCtor.prototype === undefined) {
+    throw internal.errors.invalidArgType('superCtor.prototype', 'of type object', superCtor.prototype);
+  }
+  Object.defineProperty(ctor, 'super_', { value: superCtor, writable: true, configurable: true });
+  Object.setPrototypeOf(ctor.prototype, superCtor.prototype);
+}
+
+// Deprecation codes that have already produced a warning in this runtime.
+const codesWarned = new Set();
+
+function deprecate(fn, msg, code) {
+  let warned = false;
+  function deprecated(...args) {
+    if (!warned) {
+      if (code === undefined) {
+        warned = true;
+        process.emitWarning(msg, 'DeprecationWarning');
+      } else if (!codesWarned.has(code)) {
+        warned = true;
+        codesWarned.add(code);
+        process.emitWarning(msg, 'DeprecationWarning', code);
+      }
+    }
+    if (new.target) return Reflect.construct(fn, args, new.target);
+    return Reflect.apply(fn, this, args);
+  }
+  Object.setPrototypeOf(deprecated, fn);
+  if (fn.prototype) deprecated.prototype = fn.prototype;
+  return deprecated;
+}
+
+// ---- Deep equality -------------------------------------------------------------------------------
+
+const objectToString = Object.prototype.toString;
+const propertyIsEnumerable = Object.prototype.propertyIsEnumerable;
+const kIndexKey = /^(?:0|[1-9][0-9]*)$/;
+
+function isNaNValue(v) {
+  return typeof v === 'number' && v !== v;
+}
+
+// The primitive inside a boxed primitive, or `kNotBoxed` when the value holds none (a plain object that
+// only inherits from Number.prototype, say).
+const kNotBoxed = Symbol('kNotBoxed');
+function unbox(v) {
+  try {
+    if (v instanceof Number) return Number.prototype.valueOf.call(v);
+    if (v instanceof String) return String.prototype.valueOf.call(v);
+    if (v instanceof Boolean) return Boolean.prototype.valueOf.call(v);
+    if (v instanceof Symbol) return Symbol.prototype.valueOf.call(v);
+    if (typeof BigInt === 'function' && v instanceof BigInt) return BigInt.prototype.valueOf.call(v);
+  } catch {
+    // Not a real wrapper object.
+  }
+  return kNotBoxed;
+}
+
+function sameBytes(a, b) {
+  if (a.byteLength !== b.byteLength) return false;
+  const len = a.byteLength;
+  for (let i = 0; i < len; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+function viewBytes(v) {
+  return new Uint8Array(v.buffer, v.byteOffset, v.byteLength);
+}
+
+function isRawBuffer(v) {
+  return v instanceof ArrayBuffer || (typeof SharedArrayBuffer === 'function' && v instanceof SharedArrayBuffer);
+}
+
+// Own enumerable keys: strings, then symbols. Index keys of array buffer views are left out (their
+// contents were compared as bytes).
+function comparableKeys(o, isView) {
+  let keys = Object.keys(o);
+  if (isView) keys = keys.filter((k) => !kIndexKey.test(k));
+  const symbols = Object.getOwnPropertySymbols(o);
+  for (let i = 0; i < symbols.length; i++) {
+    if (propertyIsEnumerable.call(o, symbols[i])) keys.push(symbols[i]);
+  }
+  return keys;
+}
+
+function isDeepEqual(a, b, strict, memos) {
+  if (a === b) return a !== 0 || !strict || Object.is(a, b);
+  if (strict) {
+    if (typeof a !== 'object') return isNaNValue(a) && isNaNValue(b);
+    if (typeof b !== 'object' || a === null || b === null) return false;
+    if (Object.getPrototypeOf(a) !== Object.getPrototypeOf(b)) return false;
+  } else {
+    if (a === null || typeof a !== 'object') {
+      if (b === null || typeof b !== 'object') {
+        // eslint-disable-next-line eqeqeq
+        return a == b || (isNaNValue(a) && isNaNValue(b));
+      }
+      return false;
+    }
+    if (b === null || typeof b !== 'object') return false;
+  }
+
+  if (objectToString.call(a) !== objectToString.call(b)) return false;
+  const isArray = Array.isArray(a);
+  if (isArray !== Array.isArray(b)) return false;
+  // Arrays of different lengths differ even when their holes leave the same keys ([,,] and []).
+  if (isArray && a.length !== b.length) return false;
+
+  const isView = ArrayBuffer.isView(a);
+  if (a instanceof Date) {
+    if (!(b instanceof Date) || Date.prototype.getTime.call(a) !== Date.prototype.getTime.call(b)) return false;
+  } else if (a instanceof RegExp) {
+    if (!(b instanceof RegExp) || a.source !== b.source || a.flags !== b.flags || a.lastIndex !== b.lastIndex) {
+      return false;
+    }
+  } else if (a instanceof Error) {
+    if (!(b instanceof Error) || a.message !== b.message || a.name !== b.name) return false;
+  } else if (isView) {
+    if (!ArrayBuffer.isView(b) || !sameBytes(viewBytes(a), viewBytes(b))) return false;
+  } else if (isRawBuffer(a)) {
+    // Buffers without a view differ by their contents, not by their (absent) keys.
+    if (!isRawBuffer(b) || !sameBytes(new Uint8Array(a), new Uint8Array(b))) return false;
+  } else {
+    const boxed = unbox(a);
+    if (boxed !== kNotBoxed && !Object.is(boxed, unbox(b))) return false;
+  }
+
+  if (memos === undefined) {
+    memos = { a: [], b: [] };
+  } else {
+    const stackA = memos.a;
+    for (let i = stackA.length - 1; i >= 0; i--) {
+      if (stackA[i] === a && memos.b[i] === b) return true;
+    }
+  }
+  memos.a.push(a);
+  memos.b.push(b);
+  try {
+    return equalContents(a, b, strict, memos, isView);
+  } finally {
+    memos.a.pop();
+    memos.b.pop();
+  }
+}
+
+function equalContents(a, b, strict, memos, isView) {
+  if (a instanceof Map) {
+    if (!(b instanceof Map) || a.size !== b.size) return false;
+    for (const [key, value] of a) {
+      if (b.has(key)) {
+        if (!isDeepEqual(value, b.get(key), strict, memos)) return false;
+        continue;
+      }
+      if (key === null || typeof key !== 'object') return false;
+      let found = false;
+      for (const [otherKey, otherValue] of b) {
+        if (isDeepEqual(key, otherKey, strict, memos) && isDeepEqual(value, otherValue, strict, memos)) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+    }
+  } else if (a instanceof Set) {
+    if (!(b instanceof Set) || a.size !== b.size) return false;
+    for (const value of a) {
+      if (b.has(value)) continue;
+      if (value === null || typeof value !== 'object') return false;
+      let found = false;
+      for (const other of b) {
+        if (isDeepEqual(value, other, strict, memos)) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+    }
+  }
+
+  const keysA = comparableKeys(a, isView);
+  const keysB = comparableKeys(b, isView);
+  if (keysA.length !== keysB.length) return false;
+  for (let i = 0; i < keysA.length; i++) {
+    const key = keysA[i];
+    if (!propertyIsEnumerable.call(b, key)) return false;
+    if (!isDeepEqual(a[key], b[key], strict, memos)) return false;
+  }
+  return true;
+}
+
+function isDeepStrictEqual(a, b) {
+  return isDeepEqual(a, b, true);
+}
+
+internal.isDeepEqual = isDeepEqual;
+
+// ---- Type predicates -----------------------------------------------------------------------------
+
+const typedArrayTag = Object.getOwnPropertyDescriptor(
+  Object.getPrototypeOf(Uint8Array.prototype), Symbol.toStringTag).get;
+const mapIteratorPrototype = Object.getPrototypeOf(new Map()[Symbol.iterator]());
+const setIteratorPrototype = Object.getPrototypeOf(new Set()[Symbol.iterator]());
+
+function isObjectLike(v) {
+  return (typeof v === 'object' && v !== null) || typeof v === 'function';
+}
+
+const types = {
+  isPromise: (v) => v instanceof Promise,
+  isDate: (v) => v instanceof Date,
+  isRegExp: (v) => v instanceof RegExp,
+  isMap: (v) => v instanceof Map,
+  isSet: (v) => v instanceof Set,
+  isWeakMap: (v) => v instanceof WeakMap,
+  isWeakSet: (v) => v instanceof WeakSet,
+  isNativeError: (v) => v instanceof Error,
+  isTypedArray: (v) => typedArrayTag.call(v) !== undefined,
+  isUint8Array: (v) => typedArrayTag.call(v) === 'Uint8Array',
+  isArrayBuffer: (v) => v instanceof ArrayBuffer,
+  isAnyArrayBuffer: (v) => isRawBuffer(v),
+  isArrayBufferView: (v) => ArrayBuffer.isView(v),
+  isDataView: (v) => v instanceof DataView,
+  isAsyncFunction: (v) => typeof v === 'function' && v.constructor != null && v.constructor.name === 'AsyncFunction',
+  isGeneratorFunction: (v) => typeof v === 'function' && v.constructor != null &&
+    typeof v.constructor.name === 'string' && v.constructor.name.endsWith('GeneratorFunction'),
+  isBoxedPrimitive: (v) => v instanceof Number || v instanceof String || v instanceof Boolean ||
+    v instanceof Symbol || (typeof BigInt === 'function' && v instanceof BigInt),
+  isMapIterator: (v) => isObjectLike(v) && Object.getPrototypeOf(v) === mapIteratorPrototype,
+  isSetIterator: (v) => isObjectLike(v) && Object.getPrototypeOf(v) === setIteratorPrototype,
+  isProxy: (v) => false,
+  isArgumentsObject: (v) => objectToString.call(v) === '[object Arguments]',
+};
+// Named like Node's predicates, so stack traces and inspect show them by name.
+for (const name of Object.keys(types)) Object.defineProperty(types[name], 'name', { value: name });
+
+// ---- styleText -----------------------------------------------------------------------------------
+
+function styleText(format, text) {
+  internal.errors.validateString(text, 'text');
+  const colors = inspect.colors;
+  const formats = Array.isArray(format) ? format : [format];
+  let open = '';
+  let close = '';
+  for (let i = 0; i < formats.length; i++) {
+    const key = formats[i];
+    const codes = typeof key === 'string' && Object.hasOwn(colors, key) ? colors[key] : undefined;
+    if (codes === undefined) {
+      throw internal.errors.invalidArgValue('format', key, `must be one of: ${Object.keys(colors).join(', ')}`);
+    }
+    open += `\x1b[${codes[0]}m`;
+    close = `\x1b[${codes[1]}m${close}`;
+  }
+  return open + text + close;
+}
+
+// ---- parseArgs -----------------------------------------------------------------------------------
+
+function parseArgs(config) {
+  if (config === undefined) config = {};
+  internal.errors.validateObject(config, 'config');
+  const args = config.args ?? process.argv.slice(2);
+  const options = config.options ?? {};
+  const strict = config.strict ?? true;
+  const allowPositionals = config.allowPositionals ?? !strict;
+
+  const values = { __proto__: null };
+  const positionals = [];
+  const shortNames = { __proto__: null };
+  const occurred = new Set();
+
+  const optionOf = (name) => (Object.hasOwn(options, name) ? options[name] : undefined);
+  const takesValue = (name) => {
+    const option = optionOf(name);
+    return option !== undefined && option !== null && option.type === 'string';
+  };
+
+  for (const name of Object.keys(options)) {
+    const option = options[name];
+    if (option == null) continue;
+    if (option.short !== undefined) shortNames[option.short] = name;
+    if (option.default !== undefined) values[name] = option.default;
+  }
+
+  const store = (name, value) => {
+    const option = optionOf(name);
+    if (option === undefined) {
+      if (strict) {
+        throw internal.errors.codeError(TypeError, 'ERR_PARSE_ARGS_UNKNOWN_OPTION',
+                                        `Unknown option '${name.length === 1 ? '-' : '--'}${name}'`);
+      }
+      values[name] = value === undefined ? true : value;
+      return;
+    }
+    const type = option === null ? undefined : option.type;
+    if (type === 'string' && typeof value !== 'string') {
+      throw internal.errors.codeError(TypeError, 'ERR_PARSE_ARGS_INVALID_OPTION_VALUE',
+                                      `Option '--${name} <value>' argument missing`);
+    }
+    const stored = type === 'boolean' ? true : value;
+    if (option !== null && option.multiple) {
+      if (occurred.has(name)) {
+        values[name].push(stored);
+      } else {
+        occurred.add(name);
+        values[name] = [stored];
+      }
+    } else {
+      values[name] = stored;
+    }
+  };
+
+  const positional = (arg) => {
+    if (!allowPositionals) {
+      throw internal.errors.codeError(TypeError, 'ERR_PARSE_ARGS_UNEXPECTED_POSITIONAL',
+                                      `Unexpected argument '${arg}'. This command does not take positional arguments`);
+    }
+    positionals.push(arg);
+  };
+
+  for (let i = 0; i < args.length; i++) {
+    const arg = args[i];
+    if (arg === '--') {
+      for (i++; i < args.length; i++) positional(args[i]);
+      break;
+    }
+    if (arg.startsWith('--')) {
+      const eq = arg.indexOf('=');
+      const name = eq === -1 ? arg.slice(2) : arg.slice(2, eq);
+      let value = eq === -1 ? undefined : arg.slice(eq + 1);
+      if (value === undefined && takesValue(name)) value = args[++i];
+      store(name, value);
+    } else if (arg.length > 1 && arg[0] === '-') {
+      for (let j = 1; j < arg.length; j++) {
+        const letter = arg[j];
+        const name = shortNames[letter] ?? letter;
+        if (takesValue(name)) {
+          store(name, j + 1 < arg.length ? arg.slice(j + 1) : args[++i]);
+          break;
+        }
+        store(name, undefined);
+      }
+    } else {
+      positional(arg);
+    }
+  }
+  return { values, positionals };
+}
+
+function toUSVString(s) {
+  return String(s).toWellFormed();
+}

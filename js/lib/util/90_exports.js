@@ -1,0 +1,40 @@
+// util, last part: the module's one export object. The names of inspectExports (from 10_inspect.js) take
+// their documented places in the list; any further names it defines follow at the end.
+const utilExports = {
+  inspect: undefined,
+  format: undefined,
+  formatWithOptions: undefined,
+  promisify,
+  callbackify,
+  inherits,
+  deprecate,
+  isDeepStrictEqual,
+  types,
+  stripVTControlCharacters: undefined,
+  styleText,
+  parseArgs,
+  getStringWidth: undefined,
+  isArray: Array.isArray,
+  toUSVString,
+  ...inspectExports,
+};
+for (const name of Object.keys(utilExports)) {
+  if (utilExports[name] === undefined) delete utilExports[name];
+}
+// The web encoders are read from the global at the time of access, so they always match the globals.
+Object.defineProperty(utilExports, 'TextEncoder', {
+  get() {
+    return globalThis.TextEncoder;
+  },
+  enumerable: true,
+  configurable: true,
+});
+Object.defineProperty(utilExports, 'TextDecoder', {
+  get() {
+    return globalThis.TextDecoder;
+  },
+  enumerable: true,
+  configurable: true,
+});
+
+module.exports = utilExports;
