@@ -1,0 +1,252 @@
+'use strict';
+// The global console. Every method writes synchronously through op_write, so output lines keep the order of
+// the calls, across standard output and standard error alike. State (group indentation, counters, timers)
+// lives here, one console per runtime.
+
+const { op_write } = internal.ops;
+
+const kIndentStep = '  ';
+const kNoColors = { colors: false };
+const kSecond = 1000;
+const kTableCellOptions = { depth: 1, breakLength: Infinity };
+
+// "util" is heavy; a program that never logs never loads it.
+let utilModule;
+function util() {
+  if (utilModule === undefined) utilModule = require('util');
+  return utilModule;
+}
+
+function processObject() {
+  return require('_process');
+}
+
+let indent = '';
+const counts = new Map();
+const timers = new Map();
+
+function write(fd, args) {
+  let text = util().formatWithOptions(kNoColors, ...args);
+  if (indent !== '') text = indent + text.replaceAll('\n', `\n${indent}`);
+  op_write(fd, `${text}\n`);
+}
+
+// Milliseconds as the console prints them: "1.234s" from a second on, else "12.345ms" without trailing zeros.
+function formatElapsed(ms) {
+  if (ms >= kSecond) return `${(ms / kSecond).toFixed(3)}s`;
+  return `${Number(ms.toFixed(3))}ms`;
+}
+
+function isObjectLike(value) {
+  return value !== null && (typeof value === 'object' || typeof value === 'function');
+}
+
+function tableCell(value) {
+  if (value === undefined) return '';
+  if (typeof value === 'string') return `'${value}'`;
+  return util().inspect(value, kTableCellOptions);
+}
+
+function renderTable(head, rows) {
+  const width = util().getStringWidth;
+  const widths = head.map((h) => width(h) + 2);
+  for (const row of rows) {
+    for (let i = 0; i < row.length; i++) {
+      const w = width(row[i]) + 2;
+      if (w > widths[i]) widths[i] = w;
+    }
+  }
+  const line = (cells) =>
+    `│${cells.map((text, i) => ` ${text}${' '.repeat(widths[i] - 1 - width(text))}`).join('│')}│`;
+  const border = (left, mid, right) => `${left}${widths.map((w) => '─'.repeat(w)).join(mid)}${right}`;
+  const out = [border('┌', '┬', '┐'), line(head), border('├', '┼', '┤')];
+  for (const row of rows) out.push(line(row));
+  out.push(border('└', '┴', '┘'));
+  return out.join('\n');
+}
+
+function log(...args) {
+  write(1, args);
+}
+
+function warn(...args) {
+  write(2, args);
+}
+
+function dir(obj, options) {
+  write(1, [util().inspect(obj, Object.assign({ customInspect: false }, options))]);
+}
+
+function time(label = 'default') {
+  label = `${label}`;
+  if (timers.has(label)) {
+    processObject().emitWarning(`Label '${label}' already exists for console.time()`);
+    return;
+  }
+  timers.set(label, performance.now());
+}
+
+function timeEnd(label = 'default') {
+  label = `${label}`;
+  const start = timers.get(label);
+  if (start === undefined) {
+    processObject().emitWarning(`No such label '${label}' for console.timeEnd()`);
+    return;
+  }
+  timers.delete(label);
+  // The label goes through %s so that a "%" inside it is printed as it is.
+  write(1, ['%s: %s', label, formatElapsed(performance.now() - start)]);
+}
+
+function timeLog(label = 'default', ...data) {
+  label = `${label}`;
+  const start = timers.get(label);
+  if (start === undefined) {
+    processObject().emitWarning(`No such label '${label}' for console.timeLog()`);
+    return;
+  }
+  write(1, ['%s: %s', label, formatElapsed(performance.now() - start), ...data]);
+}
+
+function trace(...args) {
+  const message = util().format(...args);
+  const err = new Error(message);
+  err.name = 'Trace';
+  // Rebuilding the stack from this function on leaves out trace's own frame and renders the head with
+  // the name Trace (the stack text is fixed when an error is created).
+  if (typeof Error.captureStackTrace === 'function') Error.captureStackTrace(err, trace);
+  let stack = err.stack;
+  const head = `Trace: ${message}`;
+  if (typeof stack !== 'string') stack = head;
+  else if (!stack.startsWith(head)) stack = `${head}\n${stack.replace(/\n$/, '')}`;
+  write(2, [stack]);
+}
+
+function assert(ok, ...args) {
+  if (ok) return;
+  if (typeof args[0] === 'string') args[0] = `Assertion failed: ${args[0]}`;
+  else args.unshift('Assertion failed');
+  write(2, args);
+}
+
+function clear() {
+  if (processObject().stdout.isTTY) op_write(1, '\x1b[1;1H\x1b[0J');
+}
+
+function count(label = 'default') {
+  label = `${label}`;
+  const n = (counts.get(label) ?? 0) + 1;
+  counts.set(label, n);
+  write(1, [`${label}: ${n}`]);
+}
+
+function countReset(label = 'default') {
+  counts.delete(`${label}`);
+}
+
+function group(...labels) {
+  if (labels.length > 0) write(1, labels);
+  indent += kIndentStep;
+}
+
+function groupEnd() {
+  indent = indent.slice(0, -kIndentStep.length);
+}
+
+function table(data, properties) {
+  if (data === null || typeof data !== 'object') {
+    log(data);
+    return;
+  }
+  if (data instanceof Map) {
+    const rows = [];
+    let i = 0;
+    for (const [key, value] of data) rows.push([String(i++), tableCell(key), tableCell(value)]);
+    write(1, [renderTable(['(iteration index)', 'Key', 'Values'], rows)]);
+    return;
+  }
+  const entries = Object.entries(data);
+  const columns = [];
+  const seen = new Set();
+  let hasValues = false;
+  for (const [, value] of entries) {
+    if (!isObjectLike(value)) {
+      hasValues = true;
+      continue;
+    }
+    for (const key of Object.keys(value)) {
+      if (seen.has(key)) continue;
+      if (properties !== undefined && properties !== null && !properties.includes(key)) continue;
+      seen.add(key);
+      columns.push(key);
+    }
+  }
+  const rows = entries.map(([key, value]) => {
+    const objectLike = isObjectLike(value);
+    const row = [key];
+    for (const column of columns) row.push(objectLike && column in value ? tableCell(value[column]) : '');
+    if (hasValues) row.push(objectLike ? '' : tableCell(value));
+    return row;
+  });
+  const head = ['(index)', ...columns];
+  if (hasValues) head.push('Values');
+  write(1, [renderTable(head, rows)]);
+}
+
+function debug(...args) {
+  write(1, args);
+}
+
+function info(...args) {
+  write(1, args);
+}
+
+function dirxml(...args) {
+  write(1, args);
+}
+
+function error(...args) {
+  write(2, args);
+}
+
+function profile() {}
+function profileEnd() {}
+function timeStamp() {}
+
+const console = {
+  log,
+  warn,
+  dir,
+  time,
+  timeEnd,
+  timeLog,
+  trace,
+  assert,
+  clear,
+  count,
+  countReset,
+  group,
+  groupEnd,
+  table,
+  debug,
+  info,
+  dirxml,
+  error,
+  groupCollapsed: group,
+  // Constructing a console (with or without new) gives this same object back.
+  Console: function Console() {
+    return console;
+  },
+  profile,
+  profileEnd,
+  timeStamp,
+};
+
+Object.defineProperty(console, Symbol.toStringTag, {
+  value: 'console',
+  writable: false,
+  enumerable: false,
+  configurable: true,
+});
+
+module.exports = console;

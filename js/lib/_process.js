@@ -1,0 +1,370 @@
+'use strict';
+// The one `process` object of a runtime: identity and arguments, the live environment, the working
+// directory, clocks, exit control, nextTick, warnings and the three standard streams. The bootstrap loads
+// this module and makes its export the global `process`; "process" re-exports the same object.
+
+const {
+  op_process_info,
+  op_zelk_version,
+  op_env_get,
+  op_env_set,
+  op_env_delete,
+  op_env_keys,
+  op_cwd,
+  op_chdir,
+  op_hrtime,
+  op_rss,
+  op_write,
+  op_isatty,
+  op_read_stdin_line,
+  op_read_stdin_all,
+} = internal.ops;
+
+const EventEmitter = require('events');
+
+const kNsPerSec = 1e9;
+const kColumns = 80;
+const kRows = 24;
+const kUmask = 0o022;
+const kAbortCode = 134;
+
+// Buffer and setImmediate are loaded by the bootstrap before any stream is used; reaching them through
+// require keeps this module independent of the order in which the globals are defined.
+let bufferCtor;
+function lazyBuffer() {
+  if (bufferCtor === undefined) bufferCtor = require('buffer').Buffer;
+  return bufferCtor;
+}
+
+function lazySetImmediate(fn) {
+  return require('timers').setImmediate(fn);
+}
+
+// process.env: every access goes to the real environment, so values are always strings and changes are
+// seen by child processes and other runtimes at once.
+const envHandler = {
+  get(target, key) {
+    if (typeof key !== 'string') return undefined;
+    return op_env_get(key);
+  },
+  set(target, key, value) {
+    if (typeof key === 'string') op_env_set(key, String(value));
+    return true;
+  },
+  has(target, key) {
+    return typeof key === 'string' && op_env_get(key) !== undefined;
+  },
+  deleteProperty(target, key) {
+    if (typeof key === 'string') op_env_delete(key);
+    return true;
+  },
+  ownKeys() {
+    // A proxy's key list must not repeat a name, and a malformed environment block could.
+    return [...new Set(op_env_keys())];
+  },
+  getOwnPropertyDescriptor(target, key) {
+    if (typeof key !== 'string') return undefined;
+    const value = op_env_get(key);
+    if (value === undefined) return undefined;
+    return { value, writable: true, enumerable: true, configurable: true };
+  },
+  defineProperty(target, key, descriptor) {
+    if (typeof key === 'string' && 'value' in descriptor) op_env_set(key, String(descriptor.value));
+    return true;
+  },
+};
+
+// Output stream over descriptor 1 or 2. Writes are synchronous: the bytes are out when write returns.
+function WriteStream(fd) {
+  EventEmitter.call(this);
+  this.fd = fd;
+  this.writable = true;
+  this.isTTY = op_isatty(fd);
+  this.columns = this.isTTY ? kColumns : undefined;
+  this.rows = this.isTTY ? kRows : undefined;
+}
+Object.setPrototypeOf(WriteStream.prototype, EventEmitter.prototype);
+Object.setPrototypeOf(WriteStream, EventEmitter);
+
+WriteStream.prototype.write = function write(chunk, encoding, cb) {
+  if (typeof encoding === 'function') {
+    cb = encoding;
+    encoding = undefined;
+  }
+  if (typeof chunk === 'string') {
+    if (encoding !== undefined && encoding !== null && encoding !== 'utf8') {
+      op_write(this.fd, internal.encodeString(chunk, encoding));
+    } else {
+      op_write(this.fd, chunk);
+    }
+  } else if (chunk instanceof Uint8Array) {
+    op_write(this.fd, chunk);
+  } else {
+    throw internal.errors.invalidArgType('chunk', 'of type string or an instance of Buffer or Uint8Array', chunk);
+  }
+  if (typeof cb === 'function') process.nextTick(cb);
+  return true;
+};
+
+WriteStream.prototype.end = function end(chunk, encoding, cb) {
+  if (typeof chunk === 'function') {
+    cb = chunk;
+  } else if (chunk !== null && chunk !== undefined) {
+    this.write(chunk, encoding);
+  }
+  if (typeof cb === 'function') process.nextTick(cb);
+  return this;
+};
+
+WriteStream.prototype.getColorDepth = function getColorDepth() {
+  return this.isTTY ? 8 : 1;
+};
+
+WriteStream.prototype.hasColors = function hasColors() {
+  return this.isTTY;
+};
+
+WriteStream.prototype.cork = function cork() {};
+WriteStream.prototype.uncork = function uncork() {};
+
+// Standard input. It is consumed once: the first resume() reads it (line by line from a terminal, whole
+// otherwise) in an immediate, then "end" and "close" follow.
+function ReadStream() {
+  EventEmitter.call(this);
+  this.fd = 0;
+  this.isTTY = op_isatty(0);
+  this._encoding = null;
+  this._flowing = false;
+  this.on('newListener', (event) => {
+    if (event === 'data' || event === 'readable' || event === 'end') this.resume();
+  });
+}
+Object.setPrototypeOf(ReadStream.prototype, EventEmitter.prototype);
+Object.setPrototypeOf(ReadStream, EventEmitter);
+
+ReadStream.prototype.setEncoding = function setEncoding(enc) {
+  this._encoding = enc;
+  return this;
+};
+
+ReadStream.prototype.resume = function resume() {
+  if (this._flowing) return this;
+  this._flowing = true;
+  lazySetImmediate(() => flowStdin(this));
+  return this;
+};
+
+ReadStream.prototype.pause = function pause() {
+  return this;
+};
+
+ReadStream.prototype[Symbol.asyncIterator] = async function* stdinChunks() {
+  const bytes = internal.asBuffer(op_read_stdin_all());
+  if (bytes.length === 0) return;
+  yield hasEncoding(this) ? bytes.toString(this._encoding) : bytes;
+};
+
+function hasEncoding(stream) {
+  return stream._encoding !== null && stream._encoding !== undefined;
+}
+
+function flowStdin(stream) {
+  if (stream.isTTY) {
+    // Each read blocks the thread until a line is typed.
+    let line;
+    while ((line = op_read_stdin_line()) !== null) {
+      stream.emit('data', hasEncoding(stream) ? line : lazyBuffer().from(line));
+    }
+  } else {
+    const bytes = internal.asBuffer(op_read_stdin_all());
+    if (bytes.length > 0) stream.emit('data', hasEncoding(stream) ? bytes.toString(stream._encoding) : bytes);
+  }
+  stream.emit('end');
+  stream.emit('close');
+}
+
+function toInt32(value) {
+  return Number(value) | 0;
+}
+
+function cwd() {
+  return op_cwd();
+}
+
+function chdir(directory) {
+  internal.errors.validateString(directory, 'directory');
+  op_chdir(directory);
+}
+
+function umask() {
+  return kUmask;
+}
+
+function uptime() {
+  const [s, ns] = op_hrtime();
+  return s + ns / kNsPerSec;
+}
+
+function hrtime(prev) {
+  const [s, ns] = op_hrtime();
+  if (prev === undefined) return [s, ns];
+  let secs = s - prev[0];
+  let nanos = ns - prev[1];
+  if (nanos < 0) {
+    secs -= 1;
+    nanos += kNsPerSec;
+  }
+  return [secs, nanos];
+}
+
+hrtime.bigint = function bigint() {
+  const [s, ns] = op_hrtime();
+  return BigInt(s) * 1000000000n + BigInt(ns);
+};
+
+function memoryUsage() {
+  return { rss: op_rss(), heapTotal: 0, heapUsed: 0, external: 0, arrayBuffers: 0 };
+}
+
+memoryUsage.rss = function rss() {
+  return op_rss();
+};
+
+function cpuUsage() {
+  return { user: 0, system: 0 };
+}
+
+function resourceUsage() {
+  return { maxRSS: Math.round(op_rss() / 1024) };
+}
+
+function getuid() {
+  return 0;
+}
+
+function kill() {
+  throw internal.errors.codeError(Error, 'ERR_METHOD_NOT_IMPLEMENTED', 'The process.kill() method is not implemented');
+}
+
+function abort() {
+  internal.terminate(kAbortCode);
+}
+
+function nextTick(callback, ...args) {
+  internal.errors.validateFunction(callback, 'callback');
+  if (process._exiting) return;
+  internal.queueTick(callback, args.length === 0 ? undefined : args);
+}
+
+function exit(code) {
+  if (code !== undefined) process.exitCode = code;
+  const c = process.exitCode === undefined ? 0 : toInt32(process.exitCode);
+  if (!process._exiting) {
+    process._exiting = true;
+    process.emit('exit', c);
+  }
+  // An exit listener may have changed exitCode.
+  const final = process.exitCode;
+  internal.terminate(final === undefined ? c : toInt32(final));
+}
+
+function reallyExit(code) {
+  internal.terminate(code | 0);
+}
+
+function emitWarning(warning, type, code) {
+  if (type !== null && typeof type === 'object') {
+    code = type.code;
+    type = type.type;
+  }
+  let w;
+  if (typeof warning === 'string') {
+    w = new Error(warning);
+    w.name = type ? String(type) : 'Warning';
+    if (code !== undefined) w.code = code;
+  } else if (warning !== null && (typeof warning === 'object' || typeof warning === 'function')) {
+    w = warning;
+  } else {
+    // Matches Node: anything that cannot carry a name and a message is refused up front.
+    throw internal.errors.invalidArgType('warning', 'of type string or an instance of Error', warning);
+  }
+  if (w.name === 'DeprecationWarning' && process.noDeprecation) return;
+  process.nextTick(() => {
+    process.emit('warning', w);
+    // The built-in listener below is always there; any other one takes over the printing.
+    if (process.listenerCount('warning') <= 1) {
+      const prefix = w.code ? `[${w.code}] ` : '';
+      op_write(2, `(zelk:${process.pid}) ${prefix}${w.name}: ${w.message}\n`);
+    }
+  });
+}
+
+function binding() {
+  throw new Error('No such module');
+}
+
+function getBuiltinModule(id) {
+  let name = String(id);
+  if (name.startsWith('node:')) name = name.slice(5);
+  try {
+    return internal.require(name);
+  } catch {
+    return undefined;
+  }
+}
+
+const info = op_process_info();
+const version = op_zelk_version();
+
+const process = Object.create(EventEmitter.prototype);
+EventEmitter.call(process);
+Object.defineProperty(process, Symbol.toStringTag, {
+  value: 'process',
+  writable: false,
+  enumerable: false,
+  configurable: true,
+});
+
+process.title = 'zelk';
+process.version = `v${version}`;
+process.versions = { zelk: version, quickjs: 'ng' };
+process.release = { name: 'zelk' };
+process.arch = info.arch;
+process.platform = info.platform;
+process.pid = info.pid;
+process.ppid = info.ppid;
+process.execPath = info.execPath;
+process.execArgv = [];
+process.argv = [info.execPath, ...info.argv];
+process.argv0 = 'zelk';
+process.exitCode = undefined;
+process.features = { inspector: false, ipv6: true, tls: true, typescript: false };
+process.config = { variables: {} };
+Object.defineProperty(process, '_exiting', { value: false, writable: true, enumerable: false, configurable: true });
+process.env = new Proxy({}, envHandler);
+process.stdout = new WriteStream(1);
+process.stderr = new WriteStream(2);
+process.stdin = new ReadStream();
+
+process.cwd = cwd;
+process.chdir = chdir;
+process.umask = umask;
+process.uptime = uptime;
+process.hrtime = hrtime;
+process.memoryUsage = memoryUsage;
+process.cpuUsage = cpuUsage;
+process.resourceUsage = resourceUsage;
+process.getuid = getuid;
+process.kill = kill;
+process.abort = abort;
+process.nextTick = nextTick;
+process.exit = exit;
+process.reallyExit = reallyExit;
+process.emitWarning = emitWarning;
+process.binding = binding;
+process.getBuiltinModule = getBuiltinModule;
+
+// The built-in warning listener: with it alone, emitWarning prints the warning line itself.
+process.on('warning', () => {});
+
+module.exports = process;
