@@ -1,0 +1,17 @@
+// The fixed facts and the small methods of the process object.
+console.log(process.title, process.argv0, process.platform, process.arch);
+console.log(process.version === `v${process.versions.zelk}`, process.versions.quickjs, process.release);
+console.log(Object.prototype.toString.call(process), typeof process.pid, process.ppid);
+console.log(process.features, process.config, process.exitCode);
+console.log(process.umask(), process.getuid(), process.cpuUsage(), process.resourceUsage());
+console.log(process.memoryUsage(), process.memoryUsage.rss());
+console.log(Object.keys(process).includes('_exiting'), process._exiting);
+console.log(process instanceof require('events'), require('process') === process, require('node:process') === process);
+console.log(process.getBuiltinModule('node:path') === require('path'), process.getBuiltinModule('no-such-module'));
+for (const fn of [() => process.kill(1), () => process.binding('fs')]) {
+  try {
+    fn();
+  } catch (e) {
+    console.log(e.code, e.message);
+  }
+}
