@@ -5,7 +5,9 @@
 // there at start-up instead, so editing JavaScript needs no rebuild.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,5 +19,10 @@ namespace zelk::builtin_js {
 std::optional<std::string_view> get(std::string_view name);
 // Every (name, source) pair, in ascending name order.
 std::vector<std::pair<std::string_view, std::string_view>> all();
+
+// Precompiled bytecode for a built-in whose wrapped text is exactly `text` and whose script name is
+// `filename`; nullopt for any other text (an edited or replaced source compiles from text as usual).
+// Disabled by ZELK_JS_DIR and by ZELK_NO_BYTECODE=1.
+std::optional<std::span<const unsigned char>> bytecode_for(std::string_view filename, std::string_view text);
 
 }  // namespace zelk::builtin_js

@@ -15,7 +15,20 @@ namespace zelk::engine {
 
 namespace {
 constexpr std::size_t kDefaultStack = 8u * 1024 * 1024;
+
+// Evaluates a global script; a built-in whose exact text was precompiled at build time is loaded from its
+// bytecode instead of being parsed again.
+JSValue eval_global(JSContext* ctx, std::string_view text, const char* filename) {
+  if (auto bc = builtin_js::bytecode_for(filename, text)) {
+    JSValue fn = JS_ReadObject(ctx, bc->data(), bc->size(), JS_READ_OBJ_BYTECODE);
+    if (JS_IsException(fn)) return fn;
+    return JS_EvalFunction(ctx, fn);
+  }
+  // QuickJS needs a NUL after the text.
+  std::string owned(text);
+  return JS_Eval(ctx, owned.c_str(), owned.size(), filename, JS_EVAL_TYPE_GLOBAL);
 }
+}  // namespace
 
 std::uint64_t InterruptState::now_mark() const {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -242,7 +255,7 @@ struct Engine::Impl {
     text += source;
     text += "\n})";
     auto r = guarded([&]() -> JSValue {
-      JSValue fn = JS_Eval(ctx, text.c_str(), text.size(), name.c_str(), JS_EVAL_TYPE_GLOBAL);
+      JSValue fn = eval_global(ctx, text, name.c_str());
       if (JS_IsException(fn)) return fn;
       JSValue arg = JS_DupValue(ctx, internal.get());
       JSValue res = JS_Call(ctx, fn, JS_UNDEFINED, 1, &arg);
@@ -272,7 +285,7 @@ JSValue native_compile(JSContext* ctx, JSValueConst, int argc, JSValueConst* arg
   const char* file = JS_ToCString(ctx, argv[1]);
   JSValue r = JS_UNDEFINED;
   if (code && file) {
-    r = JS_Eval(ctx, code, len, file, JS_EVAL_TYPE_GLOBAL);
+    r = eval_global(ctx, std::string_view(code, len), file);
   } else {
     r = JS_EXCEPTION;
   }
@@ -391,8 +404,7 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
     set_fn(ctx, internal, "runMicrotasks", native_run_microtasks, 0);
     set_fn(ctx, internal, "promiseState", native_promise_state, 1);
     set_fn(ctx, internal, "terminate", native_terminate, 1);
-    std::string text(*startup);
-    JSValue fn = JS_Eval(ctx, text.c_str(), text.size(), "zelk:engine", JS_EVAL_TYPE_GLOBAL);
+    JSValue fn = eval_global(ctx, *startup, "zelk:engine");
     if (JS_IsException(fn)) {
       JS_FreeValue(ctx, internal);
       return fn;
@@ -420,8 +432,9 @@ EngineResult<void> Engine::install(std::vector<Extension>& extensions) {
       Value ops(ctx, JS_GetPropertyStr(ctx, e.internal.get(), "ops"));
       for (std::size_t i = first; i < e.ops.size(); ++i) {
         const std::string& name = e.ops[i].name;
-        JSValue fn = JS_NewCFunction2(ctx, reinterpret_cast<JSCFunction*>(op_trampoline), name.c_str(), 0,
-                                      JS_CFUNC_generic_magic, static_cast<int>(i));
+        JSCFunctionType type;
+        type.generic_magic = op_trampoline;
+        JSValue fn = JS_NewCFunction2(ctx, type.generic, name.c_str(), 0, JS_CFUNC_generic_magic, static_cast<int>(i));
         if (JS_SetPropertyStr(ctx, ops.get(), name.c_str(), fn) < 0) return JS_EXCEPTION;
       }
       return JS_UNDEFINED;
