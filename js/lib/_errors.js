@@ -1,0 +1,99 @@
+'use strict';
+// Node-style argument errors shared by every built-in module. The bootstrap installs this module's exports
+// as `internal.errors` before any other module loads, so nothing here may load another module eagerly:
+// "util" (for the inspected values in messages) is required only while a message is being built.
+
+// Received clauses longer than this show only their first kReceivedKeep characters and "...".
+const kReceivedMax = 28;
+const kReceivedKeep = 25;
+
+let inspectFn;
+
+function lazyInspect(value, options) {
+  if (inspectFn === undefined) inspectFn = internal.require('util').inspect;
+  return options === undefined ? inspectFn(value) : inspectFn(value, options);
+}
+
+function codeError(Base, code, message) {
+  const err = new Base(message);
+  err.code = code;
+  return err;
+}
+
+// The name of a value's constructor, or '' when it has none or reading it throws.
+function constructorName(value) {
+  try {
+    const ctor = value.constructor;
+    if (ctor === null || ctor === undefined) return '';
+    const name = ctor.name;
+    return name ? String(name) : '';
+  } catch {
+    return '';
+  }
+}
+
+function received(value) {
+  if (value === null || value === undefined) return ` Received ${value}`;
+  // An anonymous function falls through to the generic form, as in Node: "type function ([Function
+  // (anonymous)])" says more than a bare "function".
+  if (typeof value === 'function' && value.name) return ` Received function ${value.name}`;
+  if (typeof value === 'object') {
+    const name = constructorName(value);
+    if (name !== '') return ` Received an instance of ${name}`;
+    return ` Received ${lazyInspect(value, { depth: -1 })}`;
+  }
+  let shown = lazyInspect(value, { colors: false });
+  if (shown.length > kReceivedMax) shown = `${shown.slice(0, kReceivedKeep)}...`;
+  return ` Received type ${typeof value} (${shown})`;
+}
+
+function invalidArgType(name, expected, actual) {
+  let what;
+  if (name.endsWith(' argument')) {
+    what = name;
+  } else {
+    what = `"${name}" ${name.includes('.') ? 'property' : 'argument'}`;
+  }
+  return codeError(TypeError, 'ERR_INVALID_ARG_TYPE', `The ${what} must be ${expected}.${received(actual)}`);
+}
+
+function invalidArgValue(name, value, reason = 'is invalid') {
+  const type = name.includes('.') ? 'property' : 'argument';
+  return codeError(TypeError, 'ERR_INVALID_ARG_VALUE',
+                   `The ${type} '${name}' ${reason}. Received ${lazyInspect(value)}`);
+}
+
+function outOfRange(name, range, value) {
+  return codeError(RangeError, 'ERR_OUT_OF_RANGE',
+                   `The value of "${name}" is out of range. It must be ${range}. Received ${lazyInspect(value)}`);
+}
+
+function validateFunction(value, name) {
+  if (typeof value !== 'function') throw invalidArgType(name, 'of type function', value);
+}
+
+function validateString(value, name) {
+  if (typeof value !== 'string') throw invalidArgType(name, 'of type string', value);
+}
+
+function validateNumber(value, name) {
+  if (typeof value !== 'number') throw invalidArgType(name, 'of type number', value);
+}
+
+function validateObject(value, name) {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) {
+    throw invalidArgType(name, 'of type object', value);
+  }
+}
+
+module.exports = {
+  codeError,
+  received,
+  invalidArgType,
+  invalidArgValue,
+  outOfRange,
+  validateFunction,
+  validateString,
+  validateNumber,
+  validateObject,
+};
