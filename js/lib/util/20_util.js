@@ -118,6 +118,42 @@ function unbox(v) {
   return kNotBoxed;
 }
 
+// Brand checks: objects that merely inherit from Date.prototype, RegExp.prototype, Map.prototype or
+// Set.prototype have none of the internal state, and reading it would throw.
+function timeOf(v) {
+  try {
+    return Date.prototype.getTime.call(v);
+  } catch {
+    return undefined;
+  }
+}
+
+function regExpParts(v) {
+  try {
+    return { source: v.source, flags: v.flags, lastIndex: v.lastIndex };
+  } catch {
+    return undefined;
+  }
+}
+
+function isRealMap(v) {
+  try {
+    Map.prototype.has.call(v, undefined);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function isRealSet(v) {
+  try {
+    Set.prototype.has.call(v, undefined);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 function sameBytes(a, b) {
   if (a.byteLength !== b.byteLength) return false;
   const len = a.byteLength;
@@ -170,9 +206,13 @@ function isDeepEqual(a, b, strict, memos) {
 
   const isView = ArrayBuffer.isView(a);
   if (a instanceof Date) {
-    if (!(b instanceof Date) || Date.prototype.getTime.call(a) !== Date.prototype.getTime.call(b)) return false;
+    // Invalid dates (NaN) differ from each other, as in Node.
+    if (timeOf(a) !== timeOf(b)) return false;
   } else if (a instanceof RegExp) {
-    if (!(b instanceof RegExp) || a.source !== b.source || a.flags !== b.flags || a.lastIndex !== b.lastIndex) {
+    const ra = regExpParts(a);
+    const rb = regExpParts(b);
+    if (ra !== rb && (ra === undefined || rb === undefined || ra.source !== rb.source ||
+                      ra.flags !== rb.flags || ra.lastIndex !== rb.lastIndex)) {
       return false;
     }
   } else if (a instanceof Error) {
@@ -206,8 +246,12 @@ function isDeepEqual(a, b, strict, memos) {
 }
 
 function equalContents(a, b, strict, memos, isView) {
-  if (a instanceof Map) {
-    if (!(b instanceof Map) || a.size !== b.size) return false;
+  const mapA = a instanceof Map && isRealMap(a);
+  const setA = !mapA && a instanceof Set && isRealSet(a);
+  if (mapA !== (b instanceof Map && isRealMap(b))) return false;
+  if (setA !== (!mapA && b instanceof Set && isRealSet(b))) return false;
+  if (mapA) {
+    if (a.size !== b.size) return false;
     for (const [key, value] of a) {
       if (b.has(key)) {
         if (!isDeepEqual(value, b.get(key), strict, memos)) return false;
@@ -223,8 +267,8 @@ function equalContents(a, b, strict, memos, isView) {
       }
       if (!found) return false;
     }
-  } else if (a instanceof Set) {
-    if (!(b instanceof Set) || a.size !== b.size) return false;
+  } else if (setA) {
+    if (a.size !== b.size) return false;
     for (const value of a) {
       if (b.has(value)) continue;
       if (value === null || typeof value !== 'object') return false;
