@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,33 +19,7 @@ std::mutex& stream_lock(StdStream stream) {
   return stream == StdStream::Err ? err : out;
 }
 
-// Keeps SIGPIPE from killing the process during one write: the signal is blocked on this thread (a broken
-// pipe raises it on the writing thread), and a SIGPIPE that our own write left pending is consumed before
-// the old mask comes back. The process-wide disposition is left alone, so child processes inherit it as is.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&pipe_set_);
-    sigaddset(&pipe_set_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_set_, &old_);
-  }
-  ~SigpipeGuard() {
-    if (broke_ && !sigismember(&old_, SIGPIPE)) {
-      sigset_t pending;
-      if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
-        timespec zero{0, 0};
-        sigtimedwait(&pipe_set_, nullptr, &zero);
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  void broke() { broke_ = true; }
-
- private:
-  sigset_t pipe_set_;
-  sigset_t old_;
-  bool broke_ = false;
-};
+std::once_flag sigpipe_once;
 
 // Waits until fd is ready for the given poll events; used when a standard descriptor was left non-blocking
 // by another program sharing it.
@@ -88,10 +61,22 @@ long read_chunk(std::string& out) {
 
 }  // namespace
 
+void ignore_sigpipe() {
+  std::call_once(sigpipe_once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0) return;
+    if (current.sa_handler != SIG_DFL) return;  // the application chose a handler: keep it
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+  });
+}
+
 int write_std(StdStream stream, const std::uint8_t* data, std::size_t size) {
   const int fd = stream == StdStream::Err ? 2 : 1;
+  ignore_sigpipe();
   std::lock_guard hold(stream_lock(stream));
-  SigpipeGuard guard;
   // Anything written through C stdio (the command line's own messages) goes out first, in order.
   std::fflush(stream == StdStream::Err ? stderr : stdout);
   while (size > 0) {
@@ -107,9 +92,7 @@ int write_std(StdStream stream, const std::uint8_t* data, std::size_t size) {
       continue;
     }
     if (errno == EBADF) return 0;  // the process has no such stream: the bytes are discarded
-    const int err = errno;
-    if (err == EPIPE) guard.broke();
-    return err;
+    return errno;
   }
   return 0;
 }

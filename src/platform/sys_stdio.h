@@ -13,9 +13,15 @@ namespace zelk::platform {
 
 enum class StdStream { Out, Err };
 
+// Makes a write to a closed pipe or socket fail with EPIPE instead of killing the process, once per
+// process: SIGPIPE is set to be ignored when its disposition is still the default (a handler that the
+// application installed is kept). Blocking the signal around each write instead would cost two extra
+// system calls per write. Child processes started through libuv get the default disposition back.
+void ignore_sigpipe();
+
 // Writes all of data to the stream while holding that stream's process-wide lock, so one call's bytes are
 // never interleaved with another writer's. Returns 0 on success. A stream that the process does not have
-// (descriptor closed) swallows the bytes and succeeds. A closed pipe reports EPIPE without raising SIGPIPE.
+// (descriptor closed) swallows the bytes and succeeds. A closed pipe reports EPIPE (see ignore_sigpipe).
 int write_std(StdStream stream, const std::uint8_t* data, std::size_t size);
 
 // True when descriptor 0, 1 or 2 is a terminal; false for every other number.

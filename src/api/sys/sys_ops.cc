@@ -236,6 +236,8 @@ OpResult op_rss(OpState&, OpArgs) { return OpValue(0); }
 
 void register_ops(Extension& ext) {
   capture_origin();
+  // Every writer in the process (standard streams, sockets, pipes to children) wants EPIPE, not death.
+  platform::ignore_sigpipe();
   ext.add_ops(kOps);
 }
 
