@@ -26,7 +26,10 @@ const counts = new Map();
 const timers = new Map();
 
 function write(fd, args) {
-  let text = util().formatWithOptions(kNoColors, ...args);
+  // A lone string formats to itself; skipping the formatter keeps plain logging cheap on an engine without
+  // a JIT, and keeps "util" unloaded for programs that only print text.
+  let text =
+    args.length === 1 && typeof args[0] === 'string' ? args[0] : util().formatWithOptions(kNoColors, ...args);
   if (indent !== '') text = indent + text.replaceAll('\n', `\n${indent}`);
   op_write(fd, `${text}\n`);
 }
