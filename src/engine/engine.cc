@@ -331,9 +331,10 @@ JSValue native_terminate(JSContext* ctx, JSValueConst, int argc, JSValueConst* a
   auto* impl = impl_of(ctx);
   impl->exit_request = code;
   impl->interrupt->request_termination();
-  JSValue err = JS_NewError(ctx);
-  JS_DefinePropertyValueStr(ctx, err, "message", JS_NewString(ctx, "zelk: terminated"),
-                            JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+  // Uncatchable: no catch block or finally clause of the program runs after termination.
+  JS_ThrowPlainError(ctx, "zelk: terminated");
+  JSValue err = JS_GetException(ctx);
+  JS_SetUncatchableError(ctx, err);
   return JS_Throw(ctx, err);
 }
 
