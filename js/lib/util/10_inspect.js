@@ -58,6 +58,8 @@ const kStyleCodes = {
 
 // Built-in methods used as brand checks and to read internal state. Captured because a user patch of, say,
 // Map.prototype.entries must not change how a Map prints.
+const kObjectPrototype = Object.prototype;
+const kArrayPrototype = Array.prototype;
 const kObjectToString = Object.prototype.toString;
 const kHasOwn = Object.prototype.hasOwnProperty;
 const kPropertyIsEnumerable = Object.prototype.propertyIsEnumerable;
@@ -96,7 +98,9 @@ const kStackOverflowRegExp = /call stack|stack overflow/i;
 const kColorRegExp = /\u001b\[\d\d?m/g;
 const kLineSplitRegExp = /(?<=\n)/;
 const kAsciiPrintableRegExp = /^[\x20-\x7e]*$/;
-// Characters that strEscape rewrites. The single quote is only escaped while it is the chosen quote.
+// Characters that strEscape rewrites. The single quote is only escaped while it is the chosen quote. The
+// first pattern is a quick filter: most strings contain none of these units at all.
+const kEscapeCandidate = /[\x00-\x1f\x27\x5c\x7f-\x9f\ud800-\udfff]/;
 const kEscapeTest = /[\x00-\x1f\x27\x5c\x7f-\x9f]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
 const kEscapeReplace = new RegExp(kEscapeTest.source, 'g');
 const kEscapeTestNoQuote = /[\x00-\x1f\x5c\x7f-\x9f]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
@@ -280,6 +284,7 @@ function escapeFn(ch) {
 }
 
 function strEscape(str) {
+  if (!kEscapeCandidate.test(str)) return `'${str}'`;
   let quote = "'";
   let test = kEscapeTest;
   let replace = kEscapeReplace;
@@ -319,7 +324,7 @@ function addNumericSeparatorEnd(fraction) {
 
 function formatNumber(stylize, number, numericSeparator) {
   if (!numericSeparator) {
-    if (Object.is(number, -0)) return stylize('-0', 'number');
+    if (number === 0 && 1 / number < 0) return stylize('-0', 'number');
     return stylize(`${number}`, 'number');
   }
   const text = String(number);
@@ -594,6 +599,15 @@ function formatValue(ctx, value, recurseTimes, typedArray) {
 function getConstructorName(value) {
   let obj = value;
   try {
+    // Plain objects and arrays are by far the most common values; their answer needs no walk unless the
+    // value carries its own "constructor".
+    const proto = Object.getPrototypeOf(value);
+    if (proto === kObjectPrototype && Object.prototype.constructor === Object && !hasOwn(value, 'constructor')) {
+      return 'Object';
+    }
+    if (proto === kArrayPrototype && Array.prototype.constructor === Array && !hasOwn(value, 'constructor')) {
+      return 'Array';
+    }
     while (obj !== null && (typeof obj === 'object' || typeof obj === 'function')) {
       const desc = Object.getOwnPropertyDescriptor(obj, 'constructor');
       if (desc !== undefined && typeof desc.value === 'function' && desc.value.name !== '' &&
@@ -643,25 +657,33 @@ function getKeys(value, showHidden) {
   }
 }
 
-// Own keys of an array-like value without its index keys. Index keys come first in own-key order, so the
-// scan stops at the first key that is not one.
+// Own keys of an array-like value without its index keys.
 function getNonIndexKeys(value, showHidden) {
+  // The native helper skips index keys without creating them (a large array has millions); what it
+  // returns still goes through the same filter, which then has nothing to drop.
   const nativeKeys = internal.ownNonIndexKeys;
-  let keys;
-  if (typeof nativeKeys === 'function') {
-    keys = nativeKeys(value, !!showHidden);
-  } else {
-    const all = showHidden ? Object.getOwnPropertyNames(value) : Object.keys(value);
-    let i = 0;
-    while (i < all.length && kIndexRegExp.test(all[i]) && +all[i] < 4294967295) i++;
-    keys = i === 0 ? all : all.slice(i);
+  let all;
+  if (typeof nativeKeys === 'function') all = nativeKeys(value, !!showHidden);
+  else all = showHidden ? Object.getOwnPropertyNames(value) : Object.keys(value);
+  // Index keys come first in own-key order: binary search for the first key that is not one.
+  let lo = 0;
+  let hi = all.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (isIndexKey(all[mid])) lo = mid + 1;
+    else hi = mid;
   }
+  const keys = lo === 0 ? all : all.slice(lo);
   let symbols = Object.getOwnPropertySymbols(value);
   if (!showHidden && symbols.length !== 0) {
     symbols = symbols.filter((key) => kPropertyIsEnumerable.call(value, key));
   }
   for (let i = 0; i < symbols.length; i++) keys.push(symbols[i]);
   return keys;
+}
+
+function isIndexKey(key) {
+  return kIndexRegExp.test(key) && +key < 4294967295;
 }
 
 function removeKey(keys, key) {
@@ -688,10 +710,12 @@ function formatRaw(ctx, value, recurseTimes, typedArray) {
   let braces;
   let extrasType = kObjectType;
   let noIterator = true;
-  // The tag Object.prototype.toString sees; for the built-ins this is set by their prototypes or slots.
-  const slotTag = builtinTag(value);
+  // The tag Object.prototype.toString reports; for the built-ins it comes from their prototypes or internal
+  // slots. Plain objects and arrays never need it.
+  let slotTag = '';
+  const hasIterator = Symbol.iterator in value;
 
-  if (Symbol.iterator in value || constructor === null) {
+  if (hasIterator || constructor === null) {
     noIterator = false;
     let taName;
     if (Array.isArray(value)) {
@@ -702,7 +726,7 @@ function formatRaw(ctx, value, recurseTimes, typedArray) {
       if (value.length === 0 && keys.length === 0) return `${braces[0]}]`;
       extrasType = kArrayExtrasType;
       formatter = formatArray;
-    } else if (brandIsSet(value, slotTag, constructor)) {
+    } else if (brandIsSet(value, slotTag = builtinTag(value), constructor)) {
       const size = kSetSize.call(value);
       const prefix = getPrefix(constructor, tag, 'Set', `(${size})`);
       keys = getKeys(value, ctx.showHidden);
@@ -751,7 +775,8 @@ function formatRaw(ctx, value, recurseTimes, typedArray) {
       base = getFunctionBase(value, constructor, tag);
       if (keys.length === 0) return ctx.stylize(base, 'special');
     } else if (constructor === 'Object') {
-      if (isArgumentsValue(value)) {
+      // Arguments objects carry their own Symbol.iterator.
+      if (hasIterator && isArgumentsValue(value)) {
         if (keys.length === 0) return '[Arguments] []';
         braces = ['[Arguments] [', ']'];
         keys = getNonIndexKeys(value, ctx.showHidden);
@@ -763,7 +788,7 @@ function formatRaw(ctx, value, recurseTimes, typedArray) {
       } else if (keys.length === 0) {
         return '{}';
       }
-    } else if (brandIsRegExp(value, slotTag, constructor)) {
+    } else if (brandIsRegExp(value, slotTag = slotTag || builtinTag(value), constructor)) {
       base = kRegExpToString.call(constructor !== null ? value : new RegExp(value));
       const prefix = getPrefix(constructor, tag, 'RegExp');
       if (prefix !== 'RegExp ') base = `${prefix}${base}`;
@@ -978,8 +1003,9 @@ function formatArray(ctx, value, recurseTimes) {
   const len = Math.min(Math.max(0, ctx.maxArrayLength), valueLength);
   const output = [];
   for (let i = 0; i < len; i++) {
-    if (!hasOwn(value, i)) return formatSpecialArray(ctx, value, recurseTimes, len, output, i);
-    output.push(formatProperty(ctx, value, recurseTimes, i, kArrayType));
+    const desc = Object.getOwnPropertyDescriptor(value, i);
+    if (desc === undefined) return formatSpecialArray(ctx, value, recurseTimes, len, output, i);
+    output.push(formatProperty(ctx, value, recurseTimes, i, kArrayType, desc));
   }
   const remaining = valueLength - len;
   if (remaining > 0) output.push(remainingText(remaining));

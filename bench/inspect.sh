@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# util.inspect of a nested 1,000-key object, 1,000 times, in zelk and in node, in the same run.
+#   bench/inspect.sh [count]        (needs build/zelk and node; /usr/bin/time for CPU time)
+# Each program prints its own wall time; the CPU line matters on a busy machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+count=${1:-1000}
+for cmd in "build/zelk bench/inspect.js $count" "node bench/inspect.js $count"; do
+  echo "== $cmd"
+  /usr/bin/time -f "cpu: %U s user, %S s system, peak RSS %M KB" $cmd
+done
