@@ -7,10 +7,14 @@
 // The engine has no V8-style internal-slot probes, so value kinds are told apart with brand checks: a
 // prototype method of the built-in is called on the value, which throws unless the value really is one.
 // Those calls sit behind cheap tests (Object.prototype.toString tags, instanceof) so that ordinary objects
-// never pay for a thrown exception. Two optional native helpers make inspection exact and fast when the
-// engine offers them: `internal.proxyTarget(value)` (undefined for a non-proxy, null for a revoked one,
-// otherwise the target) and `internal.ownNonIndexKeys(value, showHidden)` (the own string keys that are
-// not array indices, without materialising the index keys).
+// never pay for a thrown exception.
+//
+// A proxy is inspected through its traps, like any object: process.env is a proxy whose target is empty, and
+// it must print the environment. Two optional native helpers are used when the engine offers them:
+// `internal.proxyTarget(value)` (undefined for a non-proxy, null for a revoked one, otherwise the target),
+// used only to print a revoked proxy instead of failing on it, and `internal.ownNonIndexKeys(value,
+// showHidden)` (the own string keys that are not array indices, without materialising the index keys, which
+// makes large arrays cheap).
 
 const customInspect = Symbol.for('nodejs.util.inspect.custom');
 
@@ -246,19 +250,10 @@ function isArgumentsValue(value) {
   return builtinTag(value) === 'Arguments';
 }
 
-// The target a proxy stands for (followed through nested proxies), null for a revoked proxy, or undefined
-// when the value is no proxy or the engine cannot tell.
-function unwrapProxy(value) {
+// True for a revoked proxy, on which every operation throws; false when the engine cannot tell.
+function isRevokedProxy(value) {
   const proxyTarget = internal.proxyTarget;
-  if (typeof proxyTarget !== 'function') return undefined;
-  let target = proxyTarget(value);
-  if (target === undefined) return undefined;
-  while (target !== null) {
-    const inner = proxyTarget(target);
-    if (inner === undefined) break;
-    target = inner;
-  }
-  return target;
+  return typeof proxyTarget === 'function' && proxyTarget(value) === null;
 }
 
 function isStackOverflowError(err) {
@@ -558,20 +553,14 @@ function formatValue(ctx, value, recurseTimes, typedArray) {
   }
   if (value === null) return ctx.stylize('null', 'null');
 
-  // A proxy prints as its target, without running any of its traps.
-  const context = value;
-  const target = unwrapProxy(value);
-  if (target !== undefined) {
-    if (target === null) return ctx.stylize('<Revoked Proxy>', 'special');
-    value = target;
-  }
+  if (isRevokedProxy(value)) return ctx.stylize('<Revoked Proxy>', 'special');
 
   if (ctx.customInspect) {
     const fn = getCustomInspect(value);
     if (fn !== undefined) {
       const depth = ctx.depth === Infinity ? null : ctx.depth - recurseTimes;
-      const ret = fn.call(context, depth, customInspectOptions(ctx, depth), inspect);
-      if (ret !== context) {
+      const ret = fn.call(value, depth, customInspectOptions(ctx, depth), inspect);
+      if (ret !== value) {
         if (typeof ret !== 'string') return formatValue(ctx, ret, recurseTimes);
         return ctx.indentationLvl === 0 ? ret : ret.replaceAll('\n', `\n${' '.repeat(ctx.indentationLvl)}`);
       }
@@ -1316,9 +1305,7 @@ function reduceToSingleString(ctx, output, base, braces, extrasType, recurseTime
 
 // True when the object's toString is the one of a built-in class, so %s prints it through inspect.
 function hasBuiltInToString(value) {
-  const target = unwrapProxy(value);
-  if (target === null) return true;
-  if (target !== undefined) value = target;
+  if (isRevokedProxy(value)) return true;
   if (hasOwn(value, 'toString')) return false;
   let pointer = value;
   do {
