@@ -6,8 +6,8 @@
 // - Listener arrays stored in `_events` are never changed in place by this module: adding or removing a
 //   listener stores a new array. An emission can therefore walk the array it read without copying it and
 //   still call exactly the listeners that were registered when it started.
-// - Listeners are invoked with `call` and the arguments spelled out for up to three arguments; `apply`
-//   with an argument array is several times slower in this engine.
+// - Listeners are invoked with `call` and the arguments spelled out (up to three); `apply` with an
+//   argument array costs about twice as much per call in this engine.
 
 const kCapture = Symbol('kCapture');
 const kShapeMode = Symbol('shapeMode');
@@ -128,7 +128,7 @@ function throwUnhandled(args) {
   } catch {
     shown = er;
   }
-  const err = internal.errors.codeError(Error, 'ERR_UNHANDLED_ERROR', `Unhandled error. (${shown})`);
+  const err = internal.errors.codeError(Error, 'ERR_UNHANDLED_ERROR', `Unhandled error. (${String(shown)})`);
   err.context = er;
   throw err;
 }
