@@ -1,0 +1,2 @@
+if (globalThis.failNext) throw new Error('flaky load');
+module.exports = 'flaky ok';

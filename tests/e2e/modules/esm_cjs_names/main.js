@@ -1,0 +1,11 @@
+// Named exports of a CommonJS module are the own enumerable keys of its module.exports when it has run:
+// a function's properties count; "default", non-identifiers and non-ASCII names stay on the default export.
+import fn, { x } from './fn.cjs';
+import * as ns from './fn.cjs';
+import * as odd from './odd.cjs';
+import prim from './prim.cjs';
+
+console.log(typeof fn, fn(), x);
+console.log(Object.keys(ns).sort().join(','));
+console.log(Object.keys(odd).sort().join(','), odd.default.default, odd.default['my-key'], odd.default['π']);
+console.log(prim, Object.keys(await import('./prim.cjs')).join(','));

@@ -1,0 +1,1 @@
+throw new RangeError('thrown by a CommonJS module');

@@ -1,0 +1,3 @@
+#!/usr/bin/env zelk
+// second line
+throw new Error("line three");

@@ -1,0 +1,3 @@
+#!/usr/bin/env zelk
+const ok = 1;
+throw new Error("line three");
