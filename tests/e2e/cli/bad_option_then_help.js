@@ -1,0 +1,1 @@
+// An unrecognised option is rejected before a later -h is seen.

@@ -1,0 +1,1 @@
+// '--' ends the options: the file named -v beside this one runs as the script.

@@ -1,0 +1,1 @@
+// -e as the last argument names itself in the message.

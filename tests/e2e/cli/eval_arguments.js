@@ -1,0 +1,1 @@
+// Arguments after -e code become process.argv after the executable path.

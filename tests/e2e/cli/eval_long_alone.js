@@ -1,0 +1,1 @@
+// --eval as the last argument names itself as written.

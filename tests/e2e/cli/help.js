@@ -1,0 +1,1 @@
+// -h prints the usage text byte for byte.

@@ -1,0 +1,1 @@
+// -h acts when met: a later unrecognised option is never examined.

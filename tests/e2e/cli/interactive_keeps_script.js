@@ -1,0 +1,2 @@
+// -i starts the prompt even with a script path, which then is only an argument (this file never runs).
+console.log('the script ran');

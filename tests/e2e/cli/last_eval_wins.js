@@ -1,0 +1,1 @@
+// The last -e/-p wins with its own print setting: -e 1 then -p 2 prints 2.

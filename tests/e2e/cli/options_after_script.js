@@ -1,0 +1,2 @@
+// Options after the script path belong to the script.
+console.log(process.argv.slice(2));

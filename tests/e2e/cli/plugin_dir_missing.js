@@ -1,0 +1,2 @@
+// A plug-in directory that cannot be listed is reported with the directory as given.
+console.log('not reached');

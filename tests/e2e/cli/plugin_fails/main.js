@@ -1,0 +1,2 @@
+// A plug-in whose setup rejects stops the program with its path and error text.
+console.log('main ran');

@@ -1,0 +1,1 @@
+module.exports = { async setup() { throw new Error('bad'); } };

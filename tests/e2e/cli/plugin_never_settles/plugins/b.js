@@ -1,0 +1,1 @@
+module.exports = { setup() { console.log('b setup'); } };

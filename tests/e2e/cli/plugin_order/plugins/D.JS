@@ -1,0 +1,1 @@
+throw new Error("upper-case extension is not taken")

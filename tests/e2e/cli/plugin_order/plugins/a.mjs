@@ -1,0 +1,1 @@
+export default { name: 'first', async setup(ctx) { await null; ctx.log('setup'); } };

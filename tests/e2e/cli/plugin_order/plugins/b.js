@@ -1,0 +1,1 @@
+module.exports = { setup(ctx) { ctx.log('setup'); } };

@@ -1,0 +1,1 @@
+// At the end of input the prompt ends, the exit events run, and the exit code is the one set.

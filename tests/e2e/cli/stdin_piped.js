@@ -1,0 +1,1 @@
+// With no arguments and standard input from a pipe, the piped text runs as a program.

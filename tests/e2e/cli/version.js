@@ -1,0 +1,1 @@
+// Only the options run: -v prints the version before any script.
