@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <pthread.h>
+
 #include <deque>
 #include <exception>
 #include <map>
@@ -15,6 +17,28 @@ namespace zelk::engine {
 
 namespace {
 constexpr std::size_t kDefaultStack = 8u * 1024 * 1024;
+
+// The stack the calling thread has left below this frame, or 0 when the system doesn't tell. The engine's
+// stack limit must stay inside it with a margin, or deep recursion would crash the process instead of
+// raising a RangeError.
+std::size_t stack_left() {
+#if defined(__linux__)
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void* low = nullptr;
+  std::size_t size = 0;
+  int rc = pthread_attr_getstack(&attr, &low, &size);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return 0;
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  auto bottom = reinterpret_cast<std::uintptr_t>(low);
+  return here > bottom ? here - bottom : 0;
+#else
+  return 0;
+#endif
+}
+
+constexpr std::size_t kStackMargin = 256u * 1024;
 
 // Evaluates a global script; a built-in whose exact text was precompiled at build time is loaded from its
 // bytecode instead of being parsed again.
@@ -378,7 +402,9 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
   e.rt = JS_NewRuntime();
   if (!e.rt) return std::unexpected(EngineError::message("could not create the JavaScript engine"));
   if (options.memory_limit) JS_SetMemoryLimit(e.rt, *options.memory_limit);
-  JS_SetMaxStackSize(e.rt, options.max_stack_size.value_or(kDefaultStack));
+  std::size_t stack = options.max_stack_size.value_or(kDefaultStack);
+  if (std::size_t left = stack_left(); left > kStackMargin && stack > left - kStackMargin) stack = left - kStackMargin;
+  JS_SetMaxStackSize(e.rt, stack);
 
   if (options.timeout) {
     auto ms = options.timeout->count();
