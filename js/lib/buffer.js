@@ -1,0 +1,1016 @@
+'use strict';
+// Buffer: a Uint8Array subclass with Node's encodings and byte-level methods. Every conversion between
+// strings and bytes runs in native code (op_utf8_* of the sys family, op_base64_*, op_hex_*, op_latin1_*
+// and op_utf16le_* of the bytes family); this file validates arguments and moves views around.
+
+const {
+  op_utf8_encode,
+  op_utf8_decode,
+  op_base64_encode,
+  op_base64_decode,
+  op_hex_encode,
+  op_hex_decode,
+  op_latin1_encode,
+  op_latin1_decode,
+  op_utf16le_encode,
+  op_utf16le_decode,
+} = internal.ops;
+
+const kMaxLength = 9007199254740991;
+const kStringMaxLength = 536870888;
+const INSPECT_MAX_BYTES = 50;
+const customInspect = Symbol.for('nodejs.util.inspect.custom');
+
+const ENCODINGS = {
+  __proto__: null,
+  'utf8': 'utf8',
+  'utf-8': 'utf8',
+  'hex': 'hex',
+  'base64': 'base64',
+  'base64url': 'base64url',
+  'latin1': 'latin1',
+  'binary': 'latin1',
+  'ascii': 'ascii',
+  'ucs2': 'utf16le',
+  'ucs-2': 'utf16le',
+  'utf16le': 'utf16le',
+  'utf-16le': 'utf16le',
+};
+
+// Scratch memory for the float readers and writers: the bytes are moved through it in the order asked
+// for, so the result does not depend on the machine's own byte order.
+const float32 = new Float32Array(1);
+const float64 = new Float64Array(1);
+const float32Bytes = new Uint8Array(float32.buffer);
+const float64Bytes = new Uint8Array(float64.buffer);
+const bigEndianHost = new Uint8Array(new Uint16Array([1]).buffer)[0] === 0;
+
+function errors() {
+  return internal.errors;
+}
+
+// The normalised encoding name, or undefined when the name is not one of Node's.
+function normalizeEncoding(encoding) {
+  if (encoding === undefined || encoding === null || encoding === '') return 'utf8';
+  const name = ENCODINGS[encoding];
+  if (name !== undefined) return name;
+  return typeof encoding === 'string' ? ENCODINGS[encoding.toLowerCase()] : undefined;
+}
+
+function checkEncoding(encoding) {
+  const name = normalizeEncoding(encoding);
+  if (name === undefined) {
+    throw errors().codeError(TypeError, 'ERR_UNKNOWN_ENCODING', `Unknown encoding: ${String(encoding)}`);
+  }
+  return name;
+}
+
+// String to bytes with an already normalised encoding; a plain Uint8Array.
+function encode(string, encoding) {
+  switch (encoding) {
+    case 'utf8':
+      return op_utf8_encode(string.toWellFormed());
+    case 'hex':
+      return op_hex_decode(string);
+    case 'base64':
+    case 'base64url':
+      return op_base64_decode(string);
+    case 'latin1':
+    case 'ascii':
+      return op_latin1_encode(string);
+    default:
+      return op_utf16le_encode(string);
+  }
+}
+
+// Bytes (any Uint8Array view) to a string with an already normalised encoding.
+function decode(bytes, encoding) {
+  if (bytes.length === 0) return '';
+  switch (encoding) {
+    case 'utf8':
+      return op_utf8_decode(bytes);
+    case 'hex':
+      return op_hex_encode(bytes);
+    case 'base64':
+      return op_base64_encode(bytes, false);
+    case 'base64url':
+      return op_base64_encode(bytes, true);
+    case 'latin1':
+      return op_latin1_decode(bytes, false);
+    case 'ascii':
+      return op_latin1_decode(bytes, true);
+    default:
+      return op_utf16le_decode(bytes);
+  }
+}
+
+function isUint8Array(value) {
+  return value instanceof Uint8Array;
+}
+
+function asBuffer(bytes) {
+  Object.setPrototypeOf(bytes, Buffer.prototype);
+  return bytes;
+}
+
+function checkSize(size) {
+  if (typeof size !== 'number') throw errors().invalidArgType('size', 'of type number', size);
+  if (!(size >= 0 && size <= kMaxLength)) throw errors().outOfRange('size', `>= 0 && <= ${kMaxLength}`, size);
+}
+
+function boundsError(message) {
+  return errors().codeError(RangeError, 'ERR_BUFFER_OUT_OF_BOUNDS', message);
+}
+
+// The offset check shared by every numeric reader and writer; returns the offset to use.
+function checkOffset(buf, offset, size) {
+  if (offset === undefined) {
+    offset = 0;
+  } else if (typeof offset !== 'number') {
+    throw errors().invalidArgType('offset', 'of type number', offset);
+  } else if (!Number.isInteger(offset)) {
+    throw errors().outOfRange('offset', 'an integer', offset);
+  }
+  if (offset < 0 || offset + size > buf.length) {
+    if (buf.length < size) throw boundsError('Attempt to access memory outside buffer bounds');
+    throw errors().outOfRange('offset', `>= 0 and <= ${buf.length - size}`, offset);
+  }
+  return offset;
+}
+
+// Writers refuse values that do not fit rather than store a silently truncated number. The range text
+// for the wide sizes is written as a power of two, as Node writes it.
+function checkValue(value, min, max, size) {
+  if (value > max || value < min) {
+    const n = typeof min === 'bigint' ? 'n' : '';
+    let range;
+    if (size > 4) {
+      const bits = size * 8;
+      range = min === 0 || min === 0n
+        ? `>= 0${n} and < 2${n} ** ${bits}${n}`
+        : `>= -(2${n} ** ${bits - 1}${n}) and < 2${n} ** ${bits - 1}${n}`;
+    } else {
+      range = `>= ${min}${n} and <= ${max}${n}`;
+    }
+    throw errors().outOfRange('value', range, value);
+  }
+}
+
+function checkWriteOffset(offset) {
+  if (offset !== undefined && typeof offset !== 'number') {
+    throw errors().invalidArgType('offset', 'of type number', offset);
+  }
+}
+
+function checkByteLength(byteLength) {
+  if (typeof byteLength !== 'number') throw errors().invalidArgType('byteLength', 'of type number', byteLength);
+  if (!(byteLength >= 1 && byteLength <= 6 && Number.isInteger(byteLength))) {
+    throw errors().outOfRange('byteLength', '>= 1 and <= 6', byteLength);
+  }
+}
+
+function fromArrayLike(items) {
+  const length = items.length >>> 0;
+  const buf = new Buffer(length);
+  for (let i = 0; i < length; i++) buf[i] = items[i] & 255;
+  return buf;
+}
+
+function fromString(string, encoding) {
+  return asBuffer(encode(string, checkEncoding(encoding)));
+}
+
+function fromArrayBuffer(arrayBuffer, byteOffset, length) {
+  const byteLength = arrayBuffer.byteLength;
+  let offset = 0;
+  if (byteOffset !== undefined) {
+    offset = +byteOffset;
+    if (Number.isNaN(offset)) offset = 0;
+  }
+  if (offset > byteLength) throw boundsError('"offset" is outside of buffer bounds');
+  let count = byteLength - offset;
+  if (length !== undefined) {
+    count = +length;
+    if (Number.isNaN(count)) count = 0;
+    if (offset + count > byteLength) throw boundsError('"length" is outside of buffer bounds');
+  }
+  return new Buffer(arrayBuffer, offset, count);
+}
+
+function isAnyArrayBuffer(value) {
+  return value instanceof ArrayBuffer ||
+    (typeof SharedArrayBuffer === 'function' && value instanceof SharedArrayBuffer);
+}
+
+function from(value, encodingOrOffset, length) {
+  if (typeof value === 'string') return fromString(value, encodingOrOffset);
+  if (typeof value === 'object' && value !== null) {
+    if (isAnyArrayBuffer(value)) return fromArrayBuffer(value, encodingOrOffset, length);
+    if (ArrayBuffer.isView(value)) {
+      if (isUint8Array(value) || value instanceof DataView) {
+        const copy = new Buffer(value.byteLength);
+        copy.set(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
+        return copy;
+      }
+      const buf = new Buffer(value.length);
+      for (let i = 0; i < value.length; i++) buf[i] = Number(value[i]) & 255;
+      return buf;
+    }
+    const primitive = typeof value.valueOf === 'function' ? value.valueOf() : undefined;
+    if (primitive !== null && primitive !== undefined && primitive !== value) {
+      return from(primitive, encodingOrOffset, length);
+    }
+    if (value.type === 'Buffer' && Array.isArray(value.data)) return fromArrayLike(value.data);
+    if (typeof value.length === 'number' || Array.isArray(value)) return fromArrayLike(value);
+    if (typeof value[Symbol.toPrimitive] === 'function') {
+      const string = value[Symbol.toPrimitive]('string');
+      if (typeof string === 'string') return fromString(string, encodingOrOffset);
+    }
+  }
+  throw errors().invalidArgType(
+    'first argument',
+    'of type string or an instance of Buffer, ArrayBuffer, or Array or an Array-like Object',
+    value,
+  );
+}
+
+function alloc(size, fill, encoding) {
+  checkSize(size);
+  const buf = new Buffer(size);
+  if (fill !== undefined && fill !== 0 && size > 0) buf.fill(fill, encoding);
+  return buf;
+}
+
+function allocUnsafe(size) {
+  checkSize(size);
+  return new Buffer(size);
+}
+
+function isBuffer(b) {
+  return b instanceof Buffer;
+}
+
+function isEncoding(encoding) {
+  return typeof encoding === 'string' && encoding.length > 0 && normalizeEncoding(encoding) !== undefined;
+}
+
+// UTF-8 length of a string without encoding it: a lone surrogate counts as the 3 bytes of U+FFFD.
+function utf8Length(string) {
+  let n = 0;
+  for (let i = 0; i < string.length; i++) {
+    const c = string.charCodeAt(i);
+    if (c < 0x80) {
+      n += 1;
+    } else if (c < 0x800) {
+      n += 2;
+    } else if (c >= 0xd800 && c <= 0xdbff && i + 1 < string.length) {
+      const d = string.charCodeAt(i + 1);
+      if (d >= 0xdc00 && d <= 0xdfff) {
+        n += 4;
+        i++;
+      } else {
+        n += 3;
+      }
+    } else {
+      n += 3;
+    }
+  }
+  return n;
+}
+
+function byteLength(string, encoding) {
+  if (typeof string !== 'string') {
+    if (ArrayBuffer.isView(string) || isAnyArrayBuffer(string)) return string.byteLength;
+    throw errors().invalidArgType('string', 'of type string or an instance of Buffer or ArrayBuffer', string);
+  }
+  const name = normalizeEncoding(encoding) ?? 'utf8';
+  switch (name) {
+    case 'utf8':
+      // Counting in JavaScript wins for short strings; the native encoder for long ones.
+      return string.length < 256 ? utf8Length(string) : op_utf8_encode(string.toWellFormed()).length;
+    case 'latin1':
+    case 'ascii':
+      return string.length;
+    case 'utf16le':
+      return string.length * 2;
+    default:
+      return encode(string, name).length;
+  }
+}
+
+function compareBytes(a, b) {
+  const n = Math.min(a.length, b.length);
+  for (let i = 0; i < n; i++) {
+    if (a[i] !== b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+}
+
+function compare(a, b) {
+  if (!isUint8Array(a)) throw errors().invalidArgType('buf1', 'an instance of Buffer or Uint8Array', a);
+  if (!isUint8Array(b)) throw errors().invalidArgType('buf2', 'an instance of Buffer or Uint8Array', b);
+  return compareBytes(a, b);
+}
+
+function concat(list, totalLength) {
+  if (!Array.isArray(list)) throw errors().invalidArgType('list', 'an instance of Array', list);
+  if (list.length === 0) return new Buffer(0);
+  for (let i = 0; i < list.length; i++) {
+    if (!isUint8Array(list[i])) {
+      throw errors().invalidArgType(`list[${i}]`, 'an instance of Buffer or Uint8Array', list[i]);
+    }
+  }
+  if (totalLength === undefined) {
+    totalLength = 0;
+    for (let i = 0; i < list.length; i++) totalLength += list[i].length;
+  }
+  const out = allocUnsafe(totalLength);
+  let pos = 0;
+  for (let i = 0; i < list.length; i++) {
+    const item = list[i];
+    if (pos + item.length > totalLength) {
+      out.set(item.subarray(0, totalLength - pos), pos);
+      pos = totalLength;
+      break;
+    }
+    out.set(item, pos);
+    pos += item.length;
+  }
+  // allocUnsafe hands out zeroed memory, so bytes past the last element are already 0.
+  return out;
+}
+
+function of(...items) {
+  const buf = new Buffer(items.length);
+  for (let i = 0; i < items.length; i++) buf[i] = items[i] & 255;
+  return buf;
+}
+
+// A relative index as the typed-array methods read one: negative counts from the end, clamped to
+// 0..length.
+function relativeIndex(value, length) {
+  const n = Math.trunc(+value) || 0;
+  if (n < 0) return Math.max(length + n, 0);
+  return Math.min(n, length);
+}
+
+function toInteger(value, fallback) {
+  if (value === undefined) return fallback;
+  const n = Math.trunc(+value);
+  return Number.isNaN(n) ? 0 : n;
+}
+
+// For utf8, a character cut in the middle by the length limit is dropped whole.
+function utf8Cut(bytes, length) {
+  let lead = length;
+  while (lead > 0 && (bytes[lead] & 0xc0) === 0x80) lead--;
+  if (lead === length) return length;
+  const b = bytes[lead];
+  const need = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+  return need > length - lead ? lead : length;
+}
+
+function searchForward(buf, needle, from) {
+  const n = needle.length;
+  const last = buf.length - n;
+  const first = needle[0];
+  let i = from;
+  while (i <= last) {
+    i = Uint8Array.prototype.indexOf.call(buf, first, i);
+    if (i === -1 || i > last) return -1;
+    let j = 1;
+    while (j < n && buf[i + j] === needle[j]) j++;
+    if (j === n) return i;
+    i++;
+  }
+  return -1;
+}
+
+function searchBackward(buf, needle, from) {
+  const n = needle.length;
+  const first = needle[0];
+  let i = from;
+  while (i >= 0) {
+    i = Uint8Array.prototype.lastIndexOf.call(buf, first, i);
+    if (i === -1) return -1;
+    let j = 1;
+    while (j < n && buf[i + j] === needle[j]) j++;
+    if (j === n) return i;
+    i--;
+  }
+  return -1;
+}
+
+function indexOfImpl(buf, value, byteOffset, encoding, forward) {
+  const length = buf.length;
+  if (typeof byteOffset === 'string') {
+    encoding = byteOffset;
+    byteOffset = undefined;
+  }
+  let offset = byteOffset === undefined ? NaN : Math.trunc(+byteOffset);
+  if (Number.isNaN(offset)) offset = forward ? 0 : length;
+  if (offset < 0) {
+    offset += length;
+    if (forward && offset < 0) offset = 0;
+  }
+  if (typeof value === 'number') {
+    if (forward) return Uint8Array.prototype.indexOf.call(buf, value & 255, offset);
+    // The typed array's own search would read a still negative position from the end again.
+    if (offset < 0) return -1;
+    return Uint8Array.prototype.lastIndexOf.call(buf, value & 255, offset);
+  }
+  let needle;
+  if (typeof value === 'string') {
+    needle = encode(value, checkEncoding(encoding));
+  } else if (isUint8Array(value)) {
+    needle = value;
+  } else {
+    throw errors().invalidArgType(
+      'value',
+      'one of type number or string or an instance of Buffer or Uint8Array',
+      value,
+    );
+  }
+  if (forward) {
+    if (needle.length === 0) return Math.min(offset, length);
+    return searchForward(buf, needle, offset);
+  }
+  if (needle.length === 0) return offset < 0 ? 0 : Math.min(offset, length);
+  return searchBackward(buf, needle, Math.min(offset, length - needle.length));
+}
+
+function swap(buf, size) {
+  if (buf.length % size !== 0) {
+    throw errors().codeError(RangeError, 'ERR_INVALID_BUFFER_SIZE', `Buffer size must be a multiple of ${size * 8}-bits`);
+  }
+  const half = size / 2;
+  for (let i = 0; i < buf.length; i += size) {
+    for (let j = 0; j < half; j++) {
+      const t = buf[i + j];
+      buf[i + j] = buf[i + size - 1 - j];
+      buf[i + size - 1 - j] = t;
+    }
+  }
+  return buf;
+}
+
+function readFloat(buf, offset, scratch, bytes, size, littleEndian) {
+  offset = checkOffset(buf, offset, size);
+  const reverse = littleEndian === bigEndianHost;
+  for (let i = 0; i < size; i++) bytes[reverse ? size - 1 - i : i] = buf[offset + i];
+  return scratch[0];
+}
+
+function writeFloat(buf, value, offset, scratch, bytes, size, littleEndian) {
+  value = +value;
+  checkWriteOffset(offset);
+  offset = checkOffset(buf, offset, size);
+  scratch[0] = value;
+  const reverse = littleEndian === bigEndianHost;
+  for (let i = 0; i < size; i++) buf[offset + i] = bytes[reverse ? size - 1 - i : i];
+  return offset + size;
+}
+
+// Integer writers for 1 to 6 bytes; the byte order is given by the position of each byte.
+function writeInteger(buf, value, offset, size, min, max, littleEndian) {
+  value = +value;
+  checkWriteOffset(offset);
+  checkValue(value, min, max, size);
+  offset = checkOffset(buf, offset, size);
+  let v = value;
+  for (let i = 0; i < size; i++) {
+    buf[littleEndian ? offset + i : offset + size - 1 - i] = v & 255;
+    v = Math.floor(v / 256);
+  }
+  return offset + size;
+}
+
+function readUnsigned(buf, offset, size, littleEndian) {
+  offset = checkOffset(buf, offset, size);
+  let value = 0;
+  for (let i = 0; i < size; i++) value = value * 256 + buf[littleEndian ? offset + size - 1 - i : offset + i];
+  return value;
+}
+
+function readSigned(buf, offset, size, littleEndian) {
+  const value = readUnsigned(buf, offset, size, littleEndian);
+  const limit = 2 ** (size * 8 - 1);
+  return value >= limit ? value - limit * 2 : value;
+}
+
+function writeBig(buf, value, offset, signed, littleEndian) {
+  checkWriteOffset(offset);
+  if (signed) checkValue(value, -(2n ** 63n), 2n ** 63n - 1n, 8);
+  else checkValue(value, 0n, 2n ** 64n - 1n, 8);
+  offset = checkOffset(buf, offset, 8);
+  const lo = Number(value & 0xffffffffn);
+  const hi = Number((value >> 32n) & 0xffffffffn);
+  const first = littleEndian ? lo : hi;
+  const second = littleEndian ? hi : lo;
+  for (let i = 0; i < 4; i++) {
+    const shift = littleEndian ? i * 8 : 24 - i * 8;
+    buf[offset + i] = first >>> shift;
+    buf[offset + 4 + i] = second >>> shift;
+  }
+  return offset + 8;
+}
+
+function readBig(buf, offset, signed, littleEndian) {
+  offset = checkOffset(buf, offset, 8);
+  const a = readUnsigned(buf, offset, 4, littleEndian);
+  const b = readUnsigned(buf, offset + 4, 4, littleEndian);
+  const lo = littleEndian ? a : b;
+  const hi = littleEndian ? b : a;
+  const value = (BigInt(hi) << 32n) + BigInt(lo);
+  return signed ? BigInt.asIntN(64, value) : value;
+}
+
+function formatKey(key, inspect) {
+  if (typeof key === 'symbol') return `[${key.toString()}]`;
+  return /^[A-Za-z_$][\w$]*$/.test(key) ? key : inspect(key);
+}
+
+// Own enumerable properties that are not array indices, in their own order. Listing the keys of a typed
+// array lists every index first, so this is done only for buffers small enough to list cheaply; larger
+// ones show their bytes alone.
+const EXTRA_KEYS_MAX_LENGTH = 65536;
+function extraKeys(buf) {
+  if (buf.length > EXTRA_KEYS_MAX_LENGTH) return [];
+  const keys = Object.keys(buf).slice(buf.length);
+  for (const sym of Object.getOwnPropertySymbols(buf)) {
+    if (Object.prototype.propertyIsEnumerable.call(buf, sym)) keys.push(sym);
+  }
+  return keys;
+}
+
+class Buffer extends Uint8Array {
+  get parent() {
+    return this.buffer;
+  }
+
+  get offset() {
+    return this.byteOffset;
+  }
+
+  toString(encoding, start, end) {
+    if (arguments.length === 0) return decode(this, 'utf8');
+    const length = this.length;
+    start = start === undefined || start < 0 ? 0 : Math.trunc(+start) || 0;
+    end = end === undefined || end > length ? length : Math.trunc(+end) || 0;
+    if (end <= start) return '';
+    const name = encoding === undefined ? 'utf8' : checkEncoding(encoding);
+    return decode(start === 0 && end === length ? this : this.subarray(start, end), name);
+  }
+
+  toJSON() {
+    return { type: 'Buffer', data: Array.from(this) };
+  }
+
+  equals(other) {
+    if (!isUint8Array(other)) {
+      throw errors().invalidArgType('otherBuffer', 'an instance of Buffer or Uint8Array', other);
+    }
+    if (this === other) return true;
+    if (this.length !== other.length) return false;
+    return compareBytes(this, other) === 0;
+  }
+
+  compare(target, targetStart, targetEnd, sourceStart, sourceEnd) {
+    if (!isUint8Array(target)) {
+      throw errors().invalidArgType('target', 'an instance of Buffer or Uint8Array', target);
+    }
+    if (targetStart === undefined) targetStart = 0;
+    if (targetEnd === undefined) targetEnd = target.length;
+    if (sourceStart === undefined) sourceStart = 0;
+    if (sourceEnd === undefined) sourceEnd = this.length;
+    return compareBytes(
+      Uint8Array.prototype.subarray.call(this, sourceStart, sourceEnd),
+      Uint8Array.prototype.subarray.call(target, targetStart, targetEnd),
+    );
+  }
+
+  slice(start, end) {
+    return this.subarray(start, end);
+  }
+
+  copy(target, targetStart, sourceStart, sourceEnd) {
+    if (!isUint8Array(target)) {
+      throw errors().invalidArgType('target', 'an instance of Buffer or Uint8Array', target);
+    }
+    const length = this.length;
+    targetStart = toInteger(targetStart, 0);
+    if (targetStart < 0) throw errors().outOfRange('targetStart', '>= 0', targetStart);
+    sourceStart = toInteger(sourceStart, 0);
+    if (sourceStart < 0 || sourceStart > length) {
+      throw errors().outOfRange('sourceStart', `>= 0 && <= ${length}`, sourceStart);
+    }
+    sourceEnd = toInteger(sourceEnd, length);
+    if (sourceEnd < 0) throw errors().outOfRange('sourceEnd', '>= 0', sourceEnd);
+    if (sourceEnd > length) sourceEnd = length;
+    if (targetStart >= target.length || sourceStart >= sourceEnd) return 0;
+    const n = Math.min(sourceEnd - sourceStart, target.length - targetStart);
+    Uint8Array.prototype.set.call(target, this.subarray(sourceStart, sourceStart + n), targetStart);
+    return n;
+  }
+
+  write(string, offset, length, encoding) {
+    if (typeof offset === 'string') {
+      encoding = offset;
+      offset = 0;
+      length = this.length;
+    } else if (typeof length === 'string') {
+      encoding = length;
+      length = this.length - (offset === undefined ? 0 : offset);
+    }
+    const at = offset >>> 0;
+    if (at > this.length) throw errors().outOfRange('offset', `>= 0 && <= ${this.length}`, offset);
+    const room = this.length - at;
+    if (length === undefined || length > room) length = room;
+    const name = checkEncoding(encoding);
+    let bytes = encode(String(string), name);
+    if (bytes.length > length) {
+      // A character cut in the middle is dropped whole, never written in part.
+      let cut = length;
+      if (name === 'utf8') cut = utf8Cut(bytes, length);
+      else if (name === 'utf16le') cut -= cut % 2;
+      bytes = bytes.subarray(0, Math.max(cut, 0));
+    }
+    this.set(bytes, at);
+    return bytes.length;
+  }
+
+  fill(value, offset, end, encoding) {
+    if (typeof offset === 'string') {
+      encoding = offset;
+      offset = 0;
+      end = this.length;
+    } else if (typeof end === 'string') {
+      encoding = end;
+      end = this.length;
+    }
+    if (offset === undefined) offset = 0;
+    if (end === undefined) end = this.length;
+    if (typeof value === 'number') return super.fill(value & 255, offset, end);
+    if (typeof value === 'boolean') return super.fill(value ? 1 : 0, offset, end);
+    const name = typeof value === 'string' ? checkEncoding(encoding) : undefined;
+    const start = relativeIndex(offset, this.length);
+    const stop = relativeIndex(end, this.length);
+    const total = stop - start;
+    if (total <= 0) return this;
+    let bytes;
+    if (typeof value === 'string') bytes = encode(value, name);
+    else if (isUint8Array(value)) bytes = value;
+    else bytes = new Uint8Array(0);
+    if (bytes.length === 0) {
+      if (typeof value === 'string' && value.length > 0) {
+        throw errors().codeError(TypeError, 'ERR_INVALID_ARG_VALUE', `The argument 'value' is invalid. Received '${value}'`);
+      }
+      return super.fill(0, start, stop);
+    }
+    if (bytes.length === 1) return super.fill(bytes[0], start, stop);
+    // Lay the pattern down once, then double the filled part until the range is full.
+    let filled = Math.min(bytes.length, total);
+    this.set(bytes.subarray(0, filled), start);
+    while (filled < total) {
+      const chunk = Math.min(filled, total - filled);
+      this.copyWithin(start + filled, start, start + chunk);
+      filled += chunk;
+    }
+    return this;
+  }
+
+  indexOf(value, byteOffset, encoding) {
+    return indexOfImpl(this, value, byteOffset, encoding, true);
+  }
+
+  lastIndexOf(value, byteOffset, encoding) {
+    return indexOfImpl(this, value, byteOffset, encoding, false);
+  }
+
+  includes(value, byteOffset, encoding) {
+    return this.indexOf(value, byteOffset, encoding) !== -1;
+  }
+
+  swap16() {
+    return swap(this, 2);
+  }
+
+  swap32() {
+    return swap(this, 4);
+  }
+
+  swap64() {
+    return swap(this, 8);
+  }
+
+  readUInt8(offset) {
+    return this[checkOffset(this, offset, 1)];
+  }
+
+  readInt8(offset) {
+    return (this[checkOffset(this, offset, 1)] << 24) >> 24;
+  }
+
+  readUInt16LE(offset) {
+    offset = checkOffset(this, offset, 2);
+    return this[offset] | (this[offset + 1] << 8);
+  }
+
+  readUInt16BE(offset) {
+    offset = checkOffset(this, offset, 2);
+    return (this[offset] << 8) | this[offset + 1];
+  }
+
+  readInt16LE(offset) {
+    offset = checkOffset(this, offset, 2);
+    return ((this[offset] | (this[offset + 1] << 8)) << 16) >> 16;
+  }
+
+  readInt16BE(offset) {
+    offset = checkOffset(this, offset, 2);
+    return (((this[offset] << 8) | this[offset + 1]) << 16) >> 16;
+  }
+
+  readUInt32LE(offset) {
+    offset = checkOffset(this, offset, 4);
+    return (this[offset] | (this[offset + 1] << 8) | (this[offset + 2] << 16) | (this[offset + 3] << 24)) >>> 0;
+  }
+
+  readUInt32BE(offset) {
+    offset = checkOffset(this, offset, 4);
+    return ((this[offset] << 24) | (this[offset + 1] << 16) | (this[offset + 2] << 8) | this[offset + 3]) >>> 0;
+  }
+
+  readInt32LE(offset) {
+    offset = checkOffset(this, offset, 4);
+    return this[offset] | (this[offset + 1] << 8) | (this[offset + 2] << 16) | (this[offset + 3] << 24);
+  }
+
+  readInt32BE(offset) {
+    offset = checkOffset(this, offset, 4);
+    return (this[offset] << 24) | (this[offset + 1] << 16) | (this[offset + 2] << 8) | this[offset + 3];
+  }
+
+  readFloatLE(offset) {
+    return readFloat(this, offset, float32, float32Bytes, 4, true);
+  }
+
+  readFloatBE(offset) {
+    return readFloat(this, offset, float32, float32Bytes, 4, false);
+  }
+
+  readDoubleLE(offset) {
+    return readFloat(this, offset, float64, float64Bytes, 8, true);
+  }
+
+  readDoubleBE(offset) {
+    return readFloat(this, offset, float64, float64Bytes, 8, false);
+  }
+
+  readBigUInt64LE(offset) {
+    return readBig(this, offset, false, true);
+  }
+
+  readBigUInt64BE(offset) {
+    return readBig(this, offset, false, false);
+  }
+
+  readBigInt64LE(offset) {
+    return readBig(this, offset, true, true);
+  }
+
+  readBigInt64BE(offset) {
+    return readBig(this, offset, true, false);
+  }
+
+  // byteLength is not limited: the bytes are combined by repeated multiply-and-add.
+  readUIntBE(offset, byteLength) {
+    return readUnsigned(this, offset, byteLength, false);
+  }
+
+  readUIntLE(offset, byteLength) {
+    return readUnsigned(this, offset, byteLength, true);
+  }
+
+  readIntBE(offset, byteLength) {
+    checkByteLength(byteLength);
+    return readSigned(this, offset, byteLength, false);
+  }
+
+  readIntLE(offset, byteLength) {
+    checkByteLength(byteLength);
+    return readSigned(this, offset, byteLength, true);
+  }
+
+  writeUInt8(value, offset) {
+    return writeInteger(this, value, offset, 1, 0, 0xff, true);
+  }
+
+  writeInt8(value, offset) {
+    return writeInteger(this, value, offset, 1, -0x80, 0x7f, true);
+  }
+
+  writeUInt16LE(value, offset) {
+    return writeInteger(this, value, offset, 2, 0, 0xffff, true);
+  }
+
+  writeUInt16BE(value, offset) {
+    return writeInteger(this, value, offset, 2, 0, 0xffff, false);
+  }
+
+  writeInt16LE(value, offset) {
+    return writeInteger(this, value, offset, 2, -0x8000, 0x7fff, true);
+  }
+
+  writeInt16BE(value, offset) {
+    return writeInteger(this, value, offset, 2, -0x8000, 0x7fff, false);
+  }
+
+  writeUInt32LE(value, offset) {
+    return writeInteger(this, value, offset, 4, 0, 0xffffffff, true);
+  }
+
+  writeUInt32BE(value, offset) {
+    return writeInteger(this, value, offset, 4, 0, 0xffffffff, false);
+  }
+
+  writeInt32LE(value, offset) {
+    return writeInteger(this, value, offset, 4, -0x80000000, 0x7fffffff, true);
+  }
+
+  writeInt32BE(value, offset) {
+    return writeInteger(this, value, offset, 4, -0x80000000, 0x7fffffff, false);
+  }
+
+  writeUIntLE(value, offset, byteLength) {
+    checkByteLength(byteLength);
+    return writeInteger(this, value, offset, byteLength, 0, 2 ** (byteLength * 8) - 1, true);
+  }
+
+  writeUIntBE(value, offset, byteLength) {
+    checkByteLength(byteLength);
+    return writeInteger(this, value, offset, byteLength, 0, 2 ** (byteLength * 8) - 1, false);
+  }
+
+  writeIntLE(value, offset, byteLength) {
+    checkByteLength(byteLength);
+    const limit = 2 ** (byteLength * 8 - 1);
+    return writeInteger(this, value, offset, byteLength, -limit, limit - 1, true);
+  }
+
+  writeIntBE(value, offset, byteLength) {
+    checkByteLength(byteLength);
+    const limit = 2 ** (byteLength * 8 - 1);
+    return writeInteger(this, value, offset, byteLength, -limit, limit - 1, false);
+  }
+
+  writeFloatLE(value, offset) {
+    return writeFloat(this, value, offset, float32, float32Bytes, 4, true);
+  }
+
+  writeFloatBE(value, offset) {
+    return writeFloat(this, value, offset, float32, float32Bytes, 4, false);
+  }
+
+  writeDoubleLE(value, offset) {
+    return writeFloat(this, value, offset, float64, float64Bytes, 8, true);
+  }
+
+  writeDoubleBE(value, offset) {
+    return writeFloat(this, value, offset, float64, float64Bytes, 8, false);
+  }
+
+  writeBigUInt64LE(value, offset) {
+    return writeBig(this, value, offset, false, true);
+  }
+
+  writeBigUInt64BE(value, offset) {
+    return writeBig(this, value, offset, false, false);
+  }
+
+  writeBigInt64LE(value, offset) {
+    return writeBig(this, value, offset, true, true);
+  }
+
+  writeBigInt64BE(value, offset) {
+    return writeBig(this, value, offset, true, false);
+  }
+
+  [customInspect](depth, options, inspect) {
+    const shown = Math.min(INSPECT_MAX_BYTES, this.length);
+    let text = shown > 0 ? op_hex_encode(this.subarray(0, shown)).replace(/(..)(?!$)/g, '$1 ') : '';
+    const more = this.length - INSPECT_MAX_BYTES;
+    if (more > 0) text += ` ... ${more} more byte${more > 1 ? 's' : ''}`;
+    const keys = extraKeys(this);
+    if (keys.length > 0) {
+      if (typeof inspect !== 'function') inspect = internal.require('util').inspect;
+      const pairs = keys.map((key) => `${formatKey(key, inspect)}: ${inspect(this[key], { ...options, depth })}`);
+      text += (shown > 0 ? ', ' : '') + pairs.join(', ');
+    }
+    return `<${this.constructor.name} ${text}>`;
+  }
+}
+
+Buffer.prototype.toLocaleString = Buffer.prototype.toString;
+
+// Every name with "UInt" also answers to "Uint".
+for (const name of Object.getOwnPropertyNames(Buffer.prototype)) {
+  if (name.includes('UInt')) {
+    Object.defineProperty(Buffer.prototype, name.replace('UInt', 'Uint'),
+      Object.getOwnPropertyDescriptor(Buffer.prototype, name));
+  }
+}
+
+Object.defineProperties(Buffer, {
+  from: { value: from, writable: true, configurable: true },
+  of: { value: of, writable: true, configurable: true },
+});
+Buffer.alloc = alloc;
+Buffer.allocUnsafe = allocUnsafe;
+Buffer.allocUnsafeSlow = allocUnsafe;
+Buffer.isBuffer = isBuffer;
+Buffer.isEncoding = isEncoding;
+Buffer.byteLength = byteLength;
+Buffer.compare = compare;
+Buffer.concat = concat;
+Buffer.poolSize = 8192;
+
+function invalidCharacter() {
+  const err = new Error('Invalid character');
+  err.name = 'InvalidCharacterError';
+  return err;
+}
+
+// The forgiving base64 decode of the web platform: "=" is accepted only as one or two padding characters
+// of a text whose length is a multiple of four.
+function atob(input) {
+  if (arguments.length === 0) throw errors().invalidArgType('input', 'of type string', undefined);
+  let text = String(input).replace(/[\t\n\f\r ]/g, '');
+  if (text.length % 4 === 0) text = text.replace(/==?$/, '');
+  if (text.length % 4 === 1 || /[^A-Za-z0-9+/]/.test(text)) throw invalidCharacter();
+  return op_latin1_decode(op_base64_decode(text), false);
+}
+
+function btoa(input) {
+  if (arguments.length === 0) throw errors().invalidArgType('input', 'of type string', undefined);
+  const text = String(input);
+  if (/[^\x00-\xff]/.test(text)) throw invalidCharacter();
+  return op_base64_encode(op_latin1_encode(text), false);
+}
+
+// A view of the bytes of any ArrayBuffer or view, or undefined.
+function bytesOf(value) {
+  if (isUint8Array(value)) return value;
+  if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+  if (isAnyArrayBuffer(value)) return new Uint8Array(value);
+  return undefined;
+}
+
+function isUtf8(input) {
+  const bytes = bytesOf(input);
+  if (bytes === undefined) {
+    throw errors().invalidArgType('input', 'an instance of ArrayBuffer, Buffer, or TypedArray', input);
+  }
+  try {
+    op_utf8_decode(bytes, true);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function isAscii(input) {
+  const bytes = bytesOf(input);
+  if (bytes === undefined) {
+    throw errors().invalidArgType('input', 'an instance of ArrayBuffer, Buffer, or TypedArray', input);
+  }
+  for (let i = 0; i < bytes.length; i++) {
+    if (bytes[i] > 127) return false;
+  }
+  return true;
+}
+
+function transcode(source, fromEncoding, toEncoding) {
+  const fromName = checkEncoding(fromEncoding);
+  const toName = checkEncoding(toEncoding);
+  return asBuffer(encode(decode(source, fromName), toName));
+}
+
+internal.asBuffer = asBuffer;
+internal.encodeString = (string, encoding) => encode(string, checkEncoding(encoding));
+internal.decodeBytes = (bytes, encoding) => decode(bytes, checkEncoding(encoding));
+
+module.exports = {
+  Buffer,
+  FastBuffer: Buffer,
+  SlowBuffer: allocUnsafe,
+  kMaxLength,
+  kStringMaxLength,
+  constants: { MAX_LENGTH: kMaxLength, MAX_STRING_LENGTH: kStringMaxLength },
+  INSPECT_MAX_BYTES,
+  atob,
+  btoa,
+  isUtf8,
+  isAscii,
+  transcode,
+};

@@ -1,0 +1,38 @@
+// Byte codecs behind Buffer's non-UTF-8 encodings: base64 (both alphabets), hex, latin1, ascii and
+// utf16le. Pure functions over bytes and strings, so they are tested without an engine.
+//
+// Strings arrive from JavaScript as UTF-8 in which a lone surrogate keeps its own three-byte form
+// (ED A0 80 for U+D800), the form the engine produces for any string; the encoders read that form back
+// into UTF-16 code units, so a lone surrogate encodes exactly as Node encodes it. The decoders produce
+// the same form, which the engine turns back into the original code units.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zelk/op.h"
+
+namespace zelk::api::bytes {
+
+// Standard alphabet with "=" padding, or the URL-safe alphabet ("-", "_") without padding.
+std::string base64_encode(std::span<const std::uint8_t> data, bool url);
+// Node's lenient decoder: both alphabets, characters outside them skipped, stops at the first "=",
+// leftover bits dropped.
+Bytes base64_decode(std::string_view text);
+// Two lower-case digits per byte.
+std::string hex_encode(std::span<const std::uint8_t> data);
+// One byte per pair of hexadecimal digits, stopping at the first pair that is not one; an odd last
+// character is ignored.
+Bytes hex_decode(std::string_view text);
+// The low 8 bits of each UTF-16 code unit of the string.
+Bytes latin1_encode(std::string_view text);
+// Each byte as one code unit (masked with 0x7F first when ascii is set), as UTF-8.
+std::string latin1_decode(std::span<const std::uint8_t> data, bool ascii);
+// Two bytes per UTF-16 code unit, low byte first.
+Bytes utf16le_encode(std::string_view text);
+// Each pair of bytes as one code unit, low byte first; an odd last byte is ignored.
+std::string utf16le_decode(std::span<const std::uint8_t> data);
+
+}  // namespace zelk::api::bytes
