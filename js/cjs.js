@@ -23,11 +23,16 @@ const kTail = '\n})';
 const builtinCache = new Map();
 let mainModule;
 
-function codeError(Base, code, message) {
-  const errors = internal.errors;
-  if (errors !== undefined) return errors.codeError(Base, code, message);
-  const err = new Base(message);
-  err.code = code;
+// The stack starts at the loader function that failed, not inside the builders.
+function codeError(Base, code, message, caller) {
+  let err;
+  if (internal.errors !== undefined) {
+    err = internal.errors.codeError(Base, code, message);
+  } else {
+    err = new Base(message);
+    err.code = code;
+  }
+  if (Error.captureStackTrace) Error.captureStackTrace(err, caller);
   return err;
 }
 
@@ -46,7 +51,7 @@ function requireBuiltin(name) {
   if (cached !== undefined) return cached.exports;
   const source = op_builtin_source(name);
   if (source === undefined) {
-    throw codeError(Error, 'ERR_UNKNOWN_BUILTIN_MODULE', `No such built-in module: node:${name}`);
+    throw codeError(Error, 'ERR_UNKNOWN_BUILTIN_MODULE', `No such built-in module: node:${name}`, requireBuiltin);
   }
   // Cached before it runs, so a cycle between built-ins sees the partial exports.
   const record = { id: name, exports: {} };
@@ -115,7 +120,7 @@ function loadFile(filename, parent, isMain) {
       }
     } else if (kind === 'esm') {
       throw codeError(Error, 'ERR_REQUIRE_ESM',
-                      `require() of ES Module ${filename} is not supported by Zelk. Use import() instead.`);
+                      `require() of ES Module ${filename} is not supported by Zelk. Use import() instead.`, loadFile);
     } else {
       const source = op_module_read(filename);
       const fn = internal.compile(kFileHead + source + kTail, filename);
