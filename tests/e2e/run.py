@@ -8,7 +8,8 @@ A case is NAME.js (or a folder NAME/ holding main.js and its fixtures) with:
   NAME.args   the command line after "zelk", one argument per line (optional; default: the script path).
               {file} stands for the script's path and {dir} for the case's folder.
   NAME.stdin  standard input (optional; empty when absent)
-In .out and .err, the token <*> matches any text within one line (paths, line:column, pids).
+In .out and .err, the token <*> matches any text within one line (paths, line:column, pids), and a line
+holding only <**> matches any number of whole lines (stack frames).
 Each case runs as its own process, in the case's folder, with a time-out.
 Usage: run.py [--zelk PATH] [--filter TEXT] DIR...
 """
@@ -22,10 +23,17 @@ TOKEN = "<*>"
 
 
 def matches(expected, actual):
-    if TOKEN not in expected:
+    if TOKEN not in expected and "<**>" not in expected:
         return expected == actual
-    pattern = "".join("[^\n]*?" if part == TOKEN else re.escape(part) for part in re.split(r"(<\*>)", expected))
-    return re.fullmatch(pattern, actual, re.S) is not None
+    pieces = []
+    for part in re.split(r"(^<\*\*>\n|<\*>)", expected, flags=re.M):
+        if part == TOKEN:
+            pieces.append("[^\n]*?")
+        elif part == "<**>\n":
+            pieces.append("(?:[^\n]*\n)*?")
+        else:
+            pieces.append(re.escape(part))
+    return re.fullmatch("".join(pieces), actual, re.S) is not None
 
 
 def read(path, binary=False):

@@ -1,0 +1,1 @@
+// (Unused: -e runs inline code; the arguments after it reach process.argv.)

@@ -1,0 +1,1 @@
+// (Unused: -p prints the completion value, undefined included.)

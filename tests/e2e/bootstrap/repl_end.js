@@ -1,0 +1,2 @@
+// (Unused: with -i and a script path the prompt starts and the path becomes an argument.)
+console.log("not run");

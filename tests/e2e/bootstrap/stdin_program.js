@@ -1,0 +1,1 @@
+// (Unused: the program arrives on standard input, and "-" passes the rest as arguments.)

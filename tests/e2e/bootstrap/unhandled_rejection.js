@@ -1,0 +1,3 @@
+// A promise rejected with a non-error and no handler ends the program with UnhandledPromiseRejection.
+process.on('exit', (code) => console.log('exit', code));
+Promise.reject(42);
