@@ -108,6 +108,11 @@ function loadFile(filename, parent, isMain) {
   // Cached before it runs, so a cycle sees the partial exports.
   cache[filename] = mod;
   try {
+    if (filename.endsWith('.node')) {
+      throw codeError(Error, 'ERR_NOT_SUPPORTED',
+                      `Native addons (${filename}) are not supported by Zelk yet. Use a JavaScript package instead.`,
+                      loadFile);
+    }
     const kind = op_module_kind(filename);
     if (kind === 'json') {
       let text = op_module_read(filename);

@@ -11,6 +11,7 @@ const attempts = [
   () => require('node:nope'),
   () => require('./lib/bad.json'),
   () => require('./lib/esm.mjs'),
+  () => require('./lib/addon.node'),
   () => require.resolve('./missing'),
 ];
 for (const attempt of attempts) {
