@@ -48,6 +48,27 @@ TEST(Utf8Decode, ReplacesEachMaximalIllFormedSubpartOnce) {
   }
 }
 
+TEST(Utf8Surrogates, LoneSurrogateGroupsBecomeReplacementCharacters) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"a\xED\xA0\x80" "b", "a" R "b"},                 // lone high surrogate
+      {"\xED\xBF\xBF", R},                              // lone low surrogate
+      {"\xED\xA0\x80\xED\xB0\x80", R R},             // two of them in a row
+      {"\xED\x9F\xBF", "\xED\x9F\xBF"},              // U+D7FF is an ordinary character
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},    // a real pair stays as it is
+      {"\xED\xA0", "\xED\xA0"},                        // too short to be a group
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes(c.in.begin(), c.in.end());
+    replace_lone_surrogates(bytes);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.out) << testing::PrintToString(c.in);
+  }
+}
+
 #undef R
 
 }  // namespace
