@@ -1,0 +1,686 @@
+'use strict';
+// The web-platform classes and functions that Node also offers as globals: text encoding, DOMException,
+// events and event targets, abort signals and structuredClone. The bootstrap installs most of the exports
+// as lazy globals, so this module is evaluated only when a script first touches one of them.
+//
+// State lives in own properties whose names begin with "_" (inspection shows them, other modules read some
+// of them). The fetch classes are placeholders that throw ERR_NOT_SUPPORTED until the fetch interface lands.
+
+const { op_utf8_encode, op_utf8_decode } = internal.ops;
+const { atob, btoa } = require('buffer');
+
+// The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
+const kStop = Symbol('stop');
+// The key of an event target's listener table.
+const kListeners = Symbol('listeners');
+
+const kEncodings = new Map([
+  ['utf-8', 'utf-8'],
+  ['utf8', 'utf-8'],
+  ['unicode-1-1-utf-8', 'utf-8'],
+  ['utf-16le', 'utf-16le'],
+  ['utf-16', 'utf-16le'],
+  ['latin1', 'windows-1252'],
+  ['iso-8859-1', 'windows-1252'],
+  ['ascii', 'windows-1252'],
+  ['windows-1252', 'windows-1252'],
+]);
+
+const kDomExceptionCodes = new Map([
+  ['IndexSizeError', 1],
+  ['InvalidCharacterError', 5],
+  ['NotFoundError', 8],
+  ['NotSupportedError', 9],
+  ['InvalidStateError', 11],
+  ['SyntaxError', 12],
+  ['AbortError', 20],
+  ['TimeoutError', 23],
+  ['DataCloneError', 25],
+]);
+
+// Captured so that a typed array (a Buffer included) is copied into its intrinsic class even when a script
+// replaces the globals.
+const kTypedArrays = new Map(
+  [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array, Uint32Array, Float32Array,
+    Float64Array, BigInt64Array, BigUint64Array].map((C) => [C.name, C]),
+);
+if (typeof Float16Array === 'function') kTypedArrays.set('Float16Array', Float16Array);
+const typedArrayTag = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype),
+  Symbol.toStringTag).get;
+
+const kErrorClasses = new Map(
+  [EvalError, RangeError, ReferenceError, SyntaxError, TypeError, URIError].map((C) => [C.name, C]),
+);
+
+let processModule;
+
+function nextTick(fn) {
+  processModule ??= require('process');
+  processModule.nextTick(fn);
+}
+
+function isContinuation(byte) {
+  return (byte & 0xc0) === 0x80;
+}
+
+// The UTF-8 length of each code point of `text`, walked until `budget` bytes are used up; returns the
+// number of UTF-16 code units covered. A lone surrogate counts as U+FFFD (three bytes).
+function codeUnitsWithin(text, budget) {
+  let read = 0;
+  for (let i = 0; i < text.length;) {
+    const unit = text.charCodeAt(i);
+    let units = 1;
+    let size;
+    if (unit < 0x80) {
+      size = 1;
+    } else if (unit < 0x800) {
+      size = 2;
+    } else if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < text.length &&
+               (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+      size = 4;
+      units = 2;
+    } else {
+      size = 3;
+    }
+    if (size > budget) break;
+    budget -= size;
+    read += units;
+    i += units;
+  }
+  return read;
+}
+
+class TextEncoder {
+  get encoding() {
+    return 'utf-8';
+  }
+
+  encode(input = '') {
+    return op_utf8_encode(String(input).toWellFormed());
+  }
+
+  encodeInto(src, dest) {
+    if (!(dest instanceof Uint8Array)) throw internal.errors.invalidArgType('dest', 'an instance of Uint8Array', dest);
+    const text = String(src);
+    const bytes = op_utf8_encode(text.toWellFormed());
+    let n = Math.min(bytes.length, dest.length);
+    while (n > 0 && n < bytes.length && isContinuation(bytes[n])) n--;
+    dest.set(n === bytes.length ? bytes : bytes.subarray(0, n), 0);
+    return { read: codeUnitsWithin(text, n), written: n };
+  }
+}
+
+function toBytes(input) {
+  if (input === undefined) return new Uint8Array(0);
+  if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+  return new Uint8Array(input);
+}
+
+// The start of an incomplete UTF-8 sequence at the end of `bytes`, or -1 when the bytes end on a whole
+// character (or on more continuation bytes than any sequence has, which the decoder reports as it is).
+function incompleteTail(bytes) {
+  const end = bytes.length;
+  for (let i = end - 1; i >= 0 && i >= end - 4; i--) {
+    const byte = bytes[i];
+    if (isContinuation(byte)) continue;
+    const size = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    return end - i < size ? i : -1;
+  }
+  return -1;
+}
+
+class TextDecoder {
+  constructor(label = 'utf-8', options = {}) {
+    const text = String(label);
+    const enc = kEncodings.get(text.trim().toLowerCase());
+    if (enc === undefined) {
+      throw internal.errors.codeError(RangeError, 'ERR_ENCODING_NOT_SUPPORTED',
+                                      `The "${text}" encoding is not supported`);
+    }
+    // Node accepts null for the options too.
+    options ??= {};
+    this._enc = enc;
+    this._fatal = Boolean(options.fatal);
+    this._ignoreBOM = Boolean(options.ignoreBOM);
+    this._pending = null;
+  }
+
+  get encoding() {
+    return this._enc;
+  }
+
+  get fatal() {
+    return this._fatal;
+  }
+
+  get ignoreBOM() {
+    return this._ignoreBOM;
+  }
+
+  decode(input, options = {}) {
+    options ??= {};
+    let bytes = toBytes(input);
+    if (this._pending !== null) {
+      const joined = new Uint8Array(this._pending.length + bytes.length);
+      joined.set(this._pending, 0);
+      joined.set(bytes, this._pending.length);
+      bytes = joined;
+      this._pending = null;
+    }
+    if (this._enc === 'utf-16le') return internal.decodeBytes(bytes, 'utf16le');
+    if (this._enc === 'windows-1252') return internal.decodeBytes(bytes, 'latin1');
+    if (options.stream) {
+      const cut = incompleteTail(bytes);
+      if (cut >= 0) {
+        // A copy: the caller may reuse its buffer before the next call.
+        this._pending = bytes.slice(cut);
+        bytes = bytes.subarray(0, cut);
+      }
+    }
+    let result = bytes.length === 0 ? '' : op_utf8_decode(bytes, this._fatal);
+    if (!this._ignoreBOM && result.charCodeAt(0) === 0xfeff) result = result.slice(1);
+    return result;
+  }
+}
+
+class DOMException extends Error {
+  constructor(message = '', options = 'Error') {
+    let name;
+    let hasCause = false;
+    let cause;
+    if (options !== null && typeof options === 'object') {
+      name = options.name ? String(options.name) : 'Error';
+      if ('cause' in options) {
+        hasCause = true;
+        cause = options.cause;
+      }
+    } else {
+      name = String(options);
+    }
+    // The cause is given to Error so that it is the same kind of property as on other errors.
+    super(message, hasCause ? { cause } : undefined);
+    Object.defineProperty(this, 'name', { value: name, writable: true, enumerable: false, configurable: true });
+    Object.defineProperty(this, 'code', {
+      value: kDomExceptionCodes.get(name) ?? 0,
+      writable: false,
+      enumerable: false,
+      configurable: true,
+    });
+    // Captured again now that the name is known, so the stack starts with "AbortError: ...".
+    if (Error.captureStackTrace) Error.captureStackTrace(this, DOMException);
+  }
+}
+
+class Event {
+  constructor(type, init = {}) {
+    if (arguments.length === 0) {
+      throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "type" argument must be specified');
+    }
+    init ??= {};
+    this._type = String(type);
+    this._bubbles = Boolean(init.bubbles);
+    this._cancelable = Boolean(init.cancelable);
+    this._composed = Boolean(init.composed);
+    this._defaultPrevented = false;
+    this._timeStamp = performance.now();
+    this._target = null;
+    this[kStop] = false;
+  }
+
+  get type() {
+    return this._type;
+  }
+
+  get bubbles() {
+    return this._bubbles;
+  }
+
+  get cancelable() {
+    return this._cancelable;
+  }
+
+  get composed() {
+    return this._composed;
+  }
+
+  get defaultPrevented() {
+    return this._cancelable && this._defaultPrevented;
+  }
+
+  get timeStamp() {
+    return this._timeStamp;
+  }
+
+  get target() {
+    return this._target;
+  }
+
+  get currentTarget() {
+    return this._target;
+  }
+
+  get srcElement() {
+    return this._target;
+  }
+
+  get isTrusted() {
+    return false;
+  }
+
+  get eventPhase() {
+    return this._target === null ? 0 : 2;
+  }
+
+  get returnValue() {
+    return !this.defaultPrevented;
+  }
+
+  composedPath() {
+    return this._target === null ? [] : [this._target];
+  }
+
+  preventDefault() {
+    this._defaultPrevented = true;
+  }
+
+  stopPropagation() {}
+
+  stopImmediatePropagation() {
+    this[kStop] = true;
+  }
+}
+
+Event.NONE = 0;
+Event.CAPTURING_PHASE = 1;
+Event.AT_TARGET = 2;
+Event.BUBBLING_PHASE = 3;
+
+class CustomEvent extends Event {
+  constructor(type, init = {}) {
+    if (arguments.length === 0) super();
+    else super(type, init);
+    this._detail = init?.detail ?? null;
+  }
+
+  get detail() {
+    return this._detail;
+  }
+}
+
+function isThenable(value) {
+  return value !== null && (typeof value === 'object' || typeof value === 'function') &&
+    typeof value.then === 'function';
+}
+
+class EventTarget {
+  constructor() {
+    Object.defineProperty(this, kListeners, {
+      value: new Map(),
+      writable: false,
+      enumerable: false,
+      configurable: true,
+    });
+  }
+
+  addEventListener(type, listener, options) {
+    if (listener === null || listener === undefined) return;
+    let once = false;
+    let signal;
+    if (options !== null && typeof options === 'object') {
+      once = Boolean(options.once);
+      signal = options.signal;
+      if (signal !== undefined && !(signal instanceof AbortSignal)) {
+        throw internal.errors.invalidArgType('options.signal', 'an instance of AbortSignal', signal);
+      }
+    }
+    if (signal !== undefined && signal._aborted) return;
+    const table = this[kListeners];
+    let entries = table.get(type);
+    if (entries === undefined) {
+      entries = [];
+      table.set(type, entries);
+    } else {
+      for (let i = 0; i < entries.length; i++) if (entries[i].listener === listener) return;
+    }
+    entries.push({ listener, once });
+    if (signal !== undefined) {
+      signal.addEventListener('abort', () => this.removeEventListener(type, listener), { once: true });
+    }
+  }
+
+  removeEventListener(type, listener) {
+    const table = this[kListeners];
+    const entries = table.get(type);
+    if (entries === undefined) return;
+    for (let i = 0; i < entries.length; i++) {
+      if (entries[i].listener === listener) {
+        entries.splice(i, 1);
+        if (entries.length === 0) table.delete(type);
+        return;
+      }
+    }
+  }
+
+  dispatchEvent(event) {
+    if (!(event instanceof Event)) throw internal.errors.invalidArgType('event', 'an instance of Event', event);
+    event._target = this;
+    const type = event.type;
+    const table = this[kListeners];
+    const live = table.get(type);
+    if (live !== undefined) {
+      // A copy: listeners added during this dispatch wait for the next one, removed ones still run.
+      const entries = live.slice();
+      for (let i = 0; i < entries.length; i++) {
+        const entry = entries[i];
+        if (entry.once) {
+          const at = live.indexOf(entry);
+          if (at >= 0) {
+            live.splice(at, 1);
+            if (live.length === 0 && table.get(type) === live) table.delete(type);
+          }
+        }
+        try {
+          const listener = entry.listener;
+          const result = typeof listener === 'function' ? listener.call(this, event) : listener.handleEvent(event);
+          if (isThenable(result)) {
+            result.then(undefined, (err) => nextTick(() => internal.uncaught(err, true)));
+          }
+        } catch (err) {
+          nextTick(() => internal.uncaught(err, false));
+        }
+        if (event[kStop]) break;
+      }
+    }
+    const handler = this[`on${type}`];
+    if (typeof handler === 'function') handler.call(this, event);
+    return !event.defaultPrevented;
+  }
+}
+
+function abortReason() {
+  return new DOMException('This operation was aborted', 'AbortError');
+}
+
+// The abort steps: a signal is aborted once, and its "abort" event is dispatched once.
+function abortSignal(signal, reason) {
+  if (signal._aborted) return;
+  signal._aborted = true;
+  signal._reason = reason === undefined ? abortReason() : reason;
+  signal.dispatchEvent(new Event('abort'));
+}
+
+class AbortSignal extends EventTarget {
+  constructor(token) {
+    if (token !== kStop) throw new TypeError('Illegal constructor');
+    super();
+    this._aborted = false;
+    this._reason = undefined;
+    this.onabort = null;
+  }
+
+  get aborted() {
+    return this._aborted;
+  }
+
+  get reason() {
+    return this._reason;
+  }
+
+  throwIfAborted() {
+    if (this._aborted) throw this._reason;
+  }
+
+  static abort(reason) {
+    const signal = new AbortSignal(kStop);
+    signal._aborted = true;
+    signal._reason = reason === undefined ? abortReason() : reason;
+    return signal;
+  }
+
+  static timeout(ms) {
+    const signal = new AbortSignal(kStop);
+    const timer = setTimeout(() => {
+      abortSignal(signal, new DOMException('The operation was aborted due to timeout', 'TimeoutError'));
+    }, ms);
+    timer.unref();
+    return signal;
+  }
+
+  static any(signals) {
+    const list = [...signals];
+    for (let i = 0; i < list.length; i++) {
+      if (!(list[i] instanceof AbortSignal)) {
+        throw internal.errors.invalidArgType(`signals[${i}]`, 'an instance of AbortSignal', list[i]);
+      }
+    }
+    const result = new AbortSignal(kStop);
+    for (const signal of list) {
+      if (signal._aborted) {
+        result._aborted = true;
+        result._reason = signal._reason;
+        return result;
+      }
+    }
+    for (const signal of list) {
+      signal.addEventListener('abort', () => abortSignal(result, signal._reason), { once: true });
+    }
+    return result;
+  }
+}
+
+class AbortController {
+  constructor() {
+    this._signal = new AbortSignal(kStop);
+  }
+
+  get signal() {
+    return this._signal;
+  }
+
+  abort(reason) {
+    abortSignal(this._signal, reason);
+  }
+}
+
+function cloneError(value) {
+  const text = typeof value === 'symbol' ? value.toString() : String(value);
+  return new DOMException(`${text} could not be cloned.`, 'DataCloneError');
+}
+
+// Assignment would set the prototype for the key "__proto__"; only that key needs the slower define.
+function put(target, key, value) {
+  if (key === '__proto__') {
+    Object.defineProperty(target, key, { value, writable: true, enumerable: true, configurable: true });
+  } else {
+    target[key] = value;
+  }
+}
+
+function copyKeys(source, target, seen) {
+  const keys = Object.keys(source);
+  for (let i = 0; i < keys.length; i++) put(target, keys[i], cloneValue(source[keys[i]], seen));
+  return target;
+}
+
+// Each kind is tested with instanceof (cheap) and confirmed with a brand check, so that an object that
+// merely inherits from Date.prototype (and the like) is copied as a plain object instead of failing.
+function brand(method, value) {
+  try {
+    method.call(value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const dateTime = Date.prototype.getTime;
+const regExpSource = Object.getOwnPropertyDescriptor(RegExp.prototype, 'source').get;
+const mapSize = Object.getOwnPropertyDescriptor(Map.prototype, 'size').get;
+const setSize = Object.getOwnPropertyDescriptor(Set.prototype, 'size').get;
+const bufferBytes = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, 'byteLength').get;
+const viewBuffer = Object.getOwnPropertyDescriptor(DataView.prototype, 'buffer').get;
+const booleanValue = Boolean.prototype.valueOf;
+const numberValue = Number.prototype.valueOf;
+const stringValue = String.prototype.valueOf;
+const weakMapHas = WeakMap.prototype.has;
+const weakSetHas = WeakSet.prototype.has;
+
+function isRegExp(value) {
+  // RegExp.prototype answers the source getter too, but it is no regular expression.
+  return value instanceof RegExp && value !== RegExp.prototype && brand(regExpSource, value);
+}
+
+function isUncloneable(value) {
+  return (value instanceof Promise && internal.promiseState(value) !== undefined) ||
+    (value instanceof WeakMap && brand(weakMapHas, value)) ||
+    (value instanceof WeakSet && brand(weakSetHas, value));
+}
+
+function clonePlain(value, seen) {
+  const out = {};
+  seen.set(value, out);
+  return copyKeys(value, out, seen);
+}
+
+function cloneValue(value, seen) {
+  const type = typeof value;
+  if (type === 'function' || type === 'symbol') throw cloneError(value);
+  if (value === null || type !== 'object') return value;
+  const known = seen.get(value);
+  if (known !== undefined) return known;
+  // Most objects of a large graph are plain: skip the kind tests for them.
+  const proto = Object.getPrototypeOf(value);
+  if (proto === Object.prototype || proto === null) return clonePlain(value, seen);
+  if (Array.isArray(value)) {
+    const out = new Array(value.length);
+    seen.set(value, out);
+    return copyKeys(value, out, seen);
+  }
+  let out;
+  if (value instanceof Date && brand(dateTime, value)) {
+    out = new Date(dateTime.call(value));
+  } else if (isRegExp(value)) {
+    out = new RegExp(value.source, value.flags);
+  } else if (value instanceof Map && brand(mapSize, value)) {
+    out = new Map();
+    seen.set(value, out);
+    for (const [k, v] of Array.from(Map.prototype.entries.call(value))) {
+      out.set(cloneValue(k, seen), cloneValue(v, seen));
+    }
+    return out;
+  } else if (value instanceof Set && brand(setSize, value)) {
+    out = new Set();
+    seen.set(value, out);
+    for (const member of Array.from(Set.prototype.values.call(value))) out.add(cloneValue(member, seen));
+    return out;
+  } else if (value instanceof ArrayBuffer && brand(bufferBytes, value)) {
+    out = ArrayBuffer.prototype.slice.call(value, 0);
+  } else if (value instanceof DataView && brand(viewBuffer, value)) {
+    const buffer = viewBuffer.call(value);
+    out = new DataView(ArrayBuffer.prototype.slice.call(buffer, 0), value.byteOffset, value.byteLength);
+  } else if (typedArrayTag.call(value) !== undefined) {
+    out = new (kTypedArrays.get(typedArrayTag.call(value)))(value);
+  } else if (value instanceof Error) {
+    const Ctor = kErrorClasses.get(value.name) ?? Error;
+    out = new Ctor(value.message);
+    seen.set(value, out);
+    const stack = value.stack;
+    // Defined rather than assigned: the engine's stack setter would leave an enumerable property.
+    if (stack) {
+      Object.defineProperty(out, 'stack', { value: stack, writable: true, enumerable: false, configurable: true });
+    }
+    if ('cause' in value) {
+      Object.defineProperty(out, 'cause', {
+        value: cloneValue(value.cause, seen),
+        writable: true,
+        enumerable: false,
+        configurable: true,
+      });
+    }
+    return out;
+  } else if (value instanceof Boolean && brand(booleanValue, value)) {
+    out = new Boolean(booleanValue.call(value));
+  } else if (value instanceof Number && brand(numberValue, value)) {
+    out = new Number(numberValue.call(value));
+  } else if (value instanceof String && brand(stringValue, value)) {
+    out = new String(stringValue.call(value));
+  } else if (isUncloneable(value)) {
+    throw cloneError(value);
+  } else {
+    return clonePlain(value, seen);
+  }
+  seen.set(value, out);
+  return out;
+}
+
+// `options` (a transfer list) is accepted and ignored: nothing is ever transferred.
+function structuredClone(value, options) {
+  return cloneValue(value, new Map());
+}
+
+// The fetch interface is not built yet: every entry point says so and names what to use instead.
+const kHttpAlternative = 'use a child process such as curl (child_process.execFile) for HTTP requests instead';
+
+function notSupported(feature, alternative) {
+  return internal.errors.codeError(Error, 'ERR_NOT_SUPPORTED',
+                                   `${feature} is not supported by Zelk yet; ${alternative}`);
+}
+
+class Blob {
+  constructor() {
+    throw notSupported('Blob', 'use Buffer instead');
+  }
+}
+
+class Headers {
+  constructor() {
+    throw notSupported('Headers', kHttpAlternative);
+  }
+}
+
+class Request {
+  constructor() {
+    throw notSupported('Request', kHttpAlternative);
+  }
+}
+
+class Response {
+  constructor() {
+    throw notSupported('Response', kHttpAlternative);
+  }
+
+  static error() {
+    throw notSupported('Response', kHttpAlternative);
+  }
+
+  static json() {
+    throw notSupported('Response', kHttpAlternative);
+  }
+
+  static redirect() {
+    throw notSupported('Response', kHttpAlternative);
+  }
+}
+
+function fetch(input, init) {
+  return Promise.reject(notSupported('fetch', kHttpAlternative));
+}
+
+module.exports = {
+  TextEncoder,
+  TextDecoder,
+  atob,
+  btoa,
+  DOMException,
+  Event,
+  CustomEvent,
+  EventTarget,
+  AbortController,
+  AbortSignal,
+  structuredClone,
+  Blob,
+  Headers,
+  Request,
+  Response,
+  fetch,
+};

@@ -1,0 +1,10 @@
+// Without an uncaughtException listener, a throwing event listener ends the process after the dispatch
+// and the rest of the script have run.
+const target = new EventTarget();
+target.addEventListener('x', () => {
+  throw new TypeError('listener failed');
+});
+target.addEventListener('x', () => console.log('second listener'));
+target.dispatchEvent(new Event('x'));
+console.log('after dispatch');
+setTimeout(() => console.log('never printed'), 0);
