@@ -1,6 +1,7 @@
 #include "platform/sys_stdio.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -60,6 +61,18 @@ long read_chunk(std::string& out) {
 }
 
 }  // namespace
+
+void reserve_std_fds() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open returns the lowest free number, which is fd itself since the lower ones are taken by now.
+    int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
 
 void ignore_sigpipe() {
   std::call_once(sigpipe_once, [] {

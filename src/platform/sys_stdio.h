@@ -13,6 +13,11 @@ namespace zelk::platform {
 
 enum class StdStream { Out, Err };
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that the process was started without, so that no
+// file, socket or loop handle opened later takes a standard number (output would go into it, and libuv
+// refuses to close such a descriptor). Call it first thing in main, before anything opens a descriptor.
+void reserve_std_fds();
+
 // Makes a write to a closed pipe or socket fail with EPIPE instead of killing the process, once per
 // process: SIGPIPE is set to be ignored when its disposition is still the default (a handler that the
 // application installed is kept). Blocking the signal around each write instead would cost two extra

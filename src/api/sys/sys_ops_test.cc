@@ -140,6 +140,22 @@ TEST(SysWrite, BrokenPipeAndMissingStreamAreIgnored) {
   EXPECT_TRUE(missing->is_undefined());
 }
 
+TEST(SysStdio, MissingStandardDescriptorsAreReservedWithDevNull) {
+  int saved = dup(0);
+  close(0);
+  platform::reserve_std_fds();
+  bool reserved = fcntl(0, F_GETFD) != -1;
+  int opened = open("/dev/null", O_RDONLY);  // must not land on 0 any more
+  char c;
+  ssize_t n = read(0, &c, 1);
+  close(opened);
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_TRUE(reserved);
+  EXPECT_NE(opened, 0);
+  EXPECT_EQ(n, 0);  // reads as empty input
+}
+
 TEST(SysIsatty, OnlyStandardDescriptorsCanBeTerminals) {
   EXPECT_EQ(call(op_isatty, {3})->json(), Json(false));
   EXPECT_EQ(call(op_isatty, {-1})->json(), Json(false));
