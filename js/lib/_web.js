@@ -52,6 +52,9 @@ const kErrorClasses = new Map(
   [EvalError, RangeError, ReferenceError, SyntaxError, TypeError, URIError].map((C) => [C.name, C]),
 );
 
+// Captured so that event time stamps keep working when a script replaces the global.
+const perf = performance;
+
 let processModule;
 
 function nextTick(fn) {
@@ -222,7 +225,7 @@ class Event {
     this._cancelable = Boolean(init.cancelable);
     this._composed = Boolean(init.composed);
     this._defaultPrevented = false;
-    this._timeStamp = performance.now();
+    this._timeStamp = perf.now();
     this._target = null;
     this[kStop] = false;
   }
