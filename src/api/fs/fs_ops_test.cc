@@ -351,7 +351,10 @@ TEST_F(FsOps, FailedWriteLeavesNothingBehind) {
   for (const auto* r : {&fresh, &over, &append, &copy}) {
     ASSERT_FALSE(*r);
     EXPECT_EQ(prop(r->error(), "code"), "EIO");
+    EXPECT_EQ(prop(r->error(), "errno"), std::to_string(-EFBIG));
   }
+  EXPECT_EQ(prop(fresh.error(), "syscall"), "write");
+  EXPECT_EQ(prop(copy.error(), "syscall"), "copyfile");
   EXPECT_FALSE(exists("fresh"));
   EXPECT_EQ(read("old"), "old content");
   EXPECT_EQ(read("app"), "base");

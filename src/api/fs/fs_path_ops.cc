@@ -356,7 +356,7 @@ OpResult op_fs_write_file(OpState&, OpArgs args) {
   options.mode = mode_arg(args, 3, 0666);
   options.size = data->size();
   auto writer = detail::WholeFileWriter::open(*path, options);
-  if (!writer) return fail(writer.error(), "open", *path);
+  if (!writer) return fail(writer.error().err, writer.error().opening ? "open" : "write", *path);
   if (int err = detail::write_all(writer->fd(), data->data(), data->size()); err != 0) {
     writer->abort();
     return fail(err, "write", *path);
@@ -510,7 +510,7 @@ OpResult op_fs_copy_file(OpState&, OpArgs args) {
   options.mode = src_mode;
   options.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   auto writer = detail::WholeFileWriter::open(*dest, options);
-  if (!writer) return error(writer.error());
+  if (!writer) return error(writer.error().err);
   struct stat out_st {};
   if (::fstat(writer->fd(), &out_st) != 0) {
     int err = errno;

@@ -136,12 +136,14 @@ long read_some(int fd, std::uint8_t* data, std::size_t size) {
   }
 }
 
-std::expected<WholeFileWriter, int> WholeFileWriter::open(const std::string& path, const Options& options) {
+std::expected<WholeFileWriter, WholeFileWriter::Failure> WholeFileWriter::open(const std::string& path,
+                                                                              const Options& options) {
+  auto opening = [](int err) { return std::unexpected(Failure{err, true}); };
   const int access = O_WRONLY | (options.append ? O_APPEND : 0);
   const char* p = path.c_str();
   if (options.exclusive) {
     int fd = open_retry(p, access | O_CREAT | O_EXCL, options.mode);
-    if (fd < 0) return std::unexpected(errno);
+    if (fd < 0) return opening(errno);
     return created(path, fd, options.size);
   }
   // Creating exclusively first tells a new file (which a failure removes again) from an existing one.
@@ -149,22 +151,24 @@ std::expected<WholeFileWriter, int> WholeFileWriter::open(const std::string& pat
   for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
     fd = open_retry(p, access | O_CREAT | O_EXCL, options.mode);
     if (fd >= 0) return created(path, fd, options.size);
-    if (errno != EEXIST) return std::unexpected(errno);
+    if (errno != EEXIST) return opening(errno);
     fd = open_retry(p, access, 0);
-    if (fd < 0 && errno != ENOENT) return std::unexpected(errno);
+    if (fd < 0 && errno != ENOENT) return opening(errno);
     // EEXIST and then ENOENT: the name went away in between, or it is a link to a missing file.
   }
   if (fd < 0) {
     // A dangling symbolic link: writing creates its target, as a plain open would.
     fd = open_retry(p, access | O_CREAT, options.mode);
-    if (fd < 0) return std::unexpected(errno);
+    if (fd < 0) return opening(errno);
   }
   OwnedFd owned(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::unexpected(errno);
+  if (::fstat(fd, &st) != 0) return opening(errno);
   if (!S_ISREG(st.st_mode)) return WholeFileWriter(path, std::move(owned), Kind::Stream, 0);
   const auto old_size = static_cast<std::uint64_t>(st.st_size);
-  if (over_size_limit(options.append ? old_size + options.size : options.size)) return std::unexpected(EFBIG);
+  if (over_size_limit(options.append ? old_size + options.size : options.size)) {
+    return std::unexpected(Failure{EFBIG, false});
+  }
   if (options.append) return WholeFileWriter(path, std::move(owned), Kind::Appended, old_size);
   if (options.size > 0) {
     // Reserve the space before the old content is touched. File systems without the call just go on.
@@ -172,16 +176,17 @@ std::expected<WholeFileWriter, int> WholeFileWriter::open(const std::string& pat
     do {
       r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(options.size));
     } while (r != 0 && errno == EINTR);
-    if (r != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return std::unexpected(errno);
+    if (r != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return std::unexpected(Failure{errno, false});
   }
   return WholeFileWriter(path, std::move(owned), Kind::Overwritten, old_size);
 }
 
-std::expected<WholeFileWriter, int> WholeFileWriter::created(const std::string& path, int fd, std::uint64_t size) {
+std::expected<WholeFileWriter, WholeFileWriter::Failure> WholeFileWriter::created(const std::string& path, int fd,
+                                                                                 std::uint64_t size) {
   WholeFileWriter w(path, OwnedFd(fd), Kind::Created, 0);
   if (over_size_limit(size)) {
     w.abort();
-    return std::unexpected(EFBIG);
+    return std::unexpected(Failure{EFBIG, false});
   }
   return w;
 }

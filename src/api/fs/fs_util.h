@@ -53,8 +53,13 @@ class WholeFileWriter {
     std::uint64_t size = 0;  // the number of bytes that will be written, when known
   };
 
-  // Returns an errno value on failure; nothing has changed then.
-  static std::expected<WholeFileWriter, int> open(const std::string& path, const Options& options);
+  // Why open failed: an errno value, and whether opening itself failed or the content could not have been
+  // written (no room for it, or past the size limit). Nothing has changed then.
+  struct Failure {
+    int err;
+    bool opening;
+  };
+  static std::expected<WholeFileWriter, Failure> open(const std::string& path, const Options& options);
 
   int fd() const { return fd_.get(); }
   // Ends a successful write of `written` bytes: cuts away what is left of older, longer content and
@@ -67,7 +72,7 @@ class WholeFileWriter {
 
  private:
   enum class Kind { Created, Appended, Overwritten, Stream };
-  static std::expected<WholeFileWriter, int> created(const std::string& path, int fd, std::uint64_t size);
+  static std::expected<WholeFileWriter, Failure> created(const std::string& path, int fd, std::uint64_t size);
   WholeFileWriter(std::string path, OwnedFd fd, Kind kind, std::uint64_t old_size)
       : path_(std::move(path)), fd_(std::move(fd)), kind_(kind), old_size_(old_size) {}
 
