@@ -1090,7 +1090,7 @@ function formatMap(ctx, value, recurseTimes) {
   let i = 0;
   for (const entry of kMapEntries.call(value)) {
     if (i >= maxLength) break;
-    output.push(`${formatValue(ctx, entry[0], recurseTimes)} => ${formatValue(ctx, entry[1], recurseTimes)}`);
+    output.push(formatValue(ctx, entry[0], recurseTimes) + ' => ' + formatValue(ctx, entry[1], recurseTimes));
     i++;
   }
   if (length - maxLength > 0) output.push(remainingText(length - maxLength));
@@ -1104,7 +1104,7 @@ function formatPromise(ctx, value, recurseTimes) {
   ctx.indentationLvl += 2;
   const str = formatValue(ctx, details[1], recurseTimes);
   ctx.indentationLvl -= 2;
-  return [details[0] === 2 ? `${ctx.stylize('<rejected>', 'special')} ${str}` : str];
+  return [details[0] === 2 ? ctx.stylize('<rejected>', 'special') + ' ' + str : str];
 }
 
 // Module namespace entries; a binding read before its module ran shows as <uninitialized>.
@@ -1185,7 +1185,9 @@ function formatProperty(ctx, value, recurseTimes, key, type, desc) {
   } else {
     name = ctx.stylize(strEscape(String(key)), 'string');
   }
-  return `${name}:${extra}${str}`;
+  // Built with + rather than a template: the engine links long operands instead of copying them, which
+  // keeps the output of deeply nested values linear in its size.
+  return name + ':' + extra + str;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1271,6 +1273,23 @@ function groupArrayElements(ctx, output, value) {
   return output;
 }
 
+// Array.prototype.join copies every entry into a new string; concatenation with + lets the engine link long
+// entries instead, so a value nested a thousand levels deep is not copied a thousand times.
+function joinEntries(output, separator) {
+  if (output.length === 1) return output[0];
+  let long = false;
+  for (let i = 0; i < output.length; i++) {
+    if (output[i].length > 1024) {
+      long = true;
+      break;
+    }
+  }
+  if (!long) return output.join(separator);
+  let result = output[0];
+  for (let i = 1; i < output.length; i++) result = result + separator + output[i];
+  return result;
+}
+
 function reduceToSingleString(ctx, output, base, braces, extrasType, recurseTimes, value) {
   if (ctx.compact !== true) {
     if (typeof ctx.compact === 'number' && ctx.compact >= 1) {
@@ -1289,15 +1308,15 @@ function reduceToSingleString(ctx, output, base, braces, extrasType, recurseTime
       }
     }
     const indentation = `\n${' '.repeat(ctx.indentationLvl)}`;
-    return `${base ? `${base} ` : ''}${braces[0]}${indentation}  ${output.join(`,${indentation}  `)}` +
-      `${indentation}${braces[1]}`;
+    return (base ? base + ' ' : '') + braces[0] + indentation + '  ' + joinEntries(output, `,${indentation}  `) +
+      indentation + braces[1];
   }
   if (isBelowBreakLength(ctx, output, 0, base)) {
     return `${braces[0]}${base ? ` ${base}` : ''} ${output.join(', ')} ${braces[1]}`;
   }
   const indentation = ' '.repeat(ctx.indentationLvl);
   const ln = base === '' && braces[0].length === 1 ? ' ' : `${base ? ` ${base}` : ''}\n${indentation}  `;
-  return `${braces[0]}${ln}${output.join(`,\n${indentation}  `)} ${braces[1]}`;
+  return braces[0] + ln + joinEntries(output, `,\n${indentation}  `) + ' ' + braces[1];
 }
 
 // ---------------------------------------------------------------------------------------------------------
