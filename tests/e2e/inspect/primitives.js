@@ -8,6 +8,7 @@ const cases = [
   ['all three quotes', `a'b"c\`d`],
   ['quotes and ${', "a'b\"c${d}"],
   ['escapes', 'a\nb\tc\\d\x00\x07\x1b\x7f'],
+  ['C1 controls', '\x85\x9b\xa0'],
   ['lone surrogates', '\ud83d|\ude00|\ud83d\ude00'],
   ['empty string', ''],
   ['negative zero', -0],
