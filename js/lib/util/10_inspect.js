@@ -1,4 +1,4 @@
-// util, part 10: inspect, format, formatWithOptions, stripVTControlCharacters and getStringWidth.
+// util: inspect, format, formatWithOptions, stripVTControlCharacters and getStringWidth.
 // The parts of "util" are concatenated into one module source, so this file shares one function scope with
 // the others ('use strict' comes from the prelude). Private helpers here avoid the `isX` names of
 // util.types so that the parts cannot shadow each other; the public names are collected in
