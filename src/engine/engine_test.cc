@@ -93,6 +93,8 @@ TEST_F(EngineTest, ConvertsArgumentsAndResults) {
       {"internal.ops.op_echo({b: 1, a: [2]})[0]", "{\"a\":[2],\"b\":1}"},
       {"internal.ops.op_echo(2 ** 40)[0]", "1099511627776"},
       {"try { internal.ops.op_echo(1n) } catch (e) { e.name }", "\"TypeError\""},
+      // Lone surrogates cross as U+FFFD, so native code only ever sees proper UTF-8.
+      {"internal.ops.op_echo('a\\ud800b\\udfff')[0] === 'a\\ufffdb\\ufffd'", "true"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.code), c.want) << c.code;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/wtf8.h"
+
 namespace zelk::engine {
 
 std::string to_std_string(JSContext* ctx, JSValueConst v) {
@@ -35,6 +37,9 @@ std::optional<OpValue> from_js(JSContext* ctx, JSValueConst v) {
       if (!s) return std::nullopt;
       std::string out(s, len);
       JS_FreeCString(ctx, s);
+      if (out.find('\xED') != std::string::npos) {
+        replace_lone_surrogates(std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()));
+      }
       return OpValue(Json(std::move(out)));
     }
     default:

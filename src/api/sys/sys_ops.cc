@@ -85,7 +85,6 @@ OpResult op_write(OpState&, OpArgs args) {
   if (!fd) return std::unexpected(fd.error());
   auto data = bytes_arg(args, 1, "data");
   if (!data) return std::unexpected(data.error());
-  if (arg_at(args, 1).is_json()) replace_lone_surrogates(*data);
   int err = platform::write_std(stream_for_fd(fd_to_int32(*fd)), data->data(), data->size());
   // A reader that went away (broken pipe) is not the writer's failure.
   if (err != 0 && err != EPIPE) return std::unexpected(OpError::io(err, "write"));
@@ -116,9 +115,8 @@ OpResult op_read_stdin_all(OpState&, OpArgs) {
 OpResult op_utf8_encode(OpState&, OpArgs args) {
   auto input = string_arg(args, 0, "input");
   if (!input) return std::unexpected(input.error());
-  std::vector<std::uint8_t> bytes(input->begin(), input->end());
-  replace_lone_surrogates(bytes);
-  return bytes_value(std::move(bytes));
+  // Strings arrive as proper UTF-8: the engine already replaced lone surrogates with U+FFFD.
+  return bytes_value(std::vector<std::uint8_t>(input->begin(), input->end()));
 }
 
 OpResult op_utf8_decode(OpState&, OpArgs args) {

@@ -91,16 +91,6 @@ TEST(SysWrite, WritesBytesUnchanged) {
   EXPECT_EQ(got, std::string("\xFF\0A", 3));
 }
 
-TEST(SysWrite, StringsWithLoneSurrogatesAreWrittenAsReplacementCharacters) {
-  Capture out(1);
-  auto text = call(op_write, {1, "a\xED\xA0\x80" "b"});
-  auto bytes = call(op_write, {1, Bytes{0xED, 0xA0, 0x80}});  // bytes are never touched
-  std::string got = out.finish();
-  ASSERT_TRUE(text.has_value());
-  ASSERT_TRUE(bytes.has_value());
-  EXPECT_EQ(got, "a\xEF\xBF\xBD" "b\xED\xA0\x80");
-}
-
 TEST(SysWrite, ArgumentErrorsNameTheArgument) {
   struct Case {
     std::vector<OpValue> args;

@@ -68,17 +68,6 @@ std::optional<std::string> utf8_decode(std::span<const std::uint8_t> bytes, bool
   return out;
 }
 
-void replace_lone_surrogates(std::span<std::uint8_t> text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    if (text[i] == 0xED && text[i + 1] >= 0xA0 && text[i + 1] <= 0xBF && (text[i + 2] & 0xC0) == 0x80) {
-      text[i] = 0xEF;
-      text[i + 1] = 0xBF;
-      text[i + 2] = 0xBD;
-      i += 2;
-    }
-  }
-}
-
 std::string utf8_lossy(std::string_view text) {
   auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   return *utf8_decode(bytes, false);

@@ -12,10 +12,6 @@ namespace zelk::api::sys {
 // U+FFFD; with fatal set, any ill-formed input gives nullopt instead. A byte-order mark is kept.
 std::optional<std::string> utf8_decode(std::span<const std::uint8_t> bytes, bool fatal);
 
-// Text from the engine encodes a lone surrogate as the three bytes ED A0..BF 80..BF, which no UTF-8
-// reader accepts. This turns each such group into U+FFFD (also three bytes, so in place), as Node does
-// when it writes a string; well-formed text is left untouched.
-void replace_lone_surrogates(std::span<std::uint8_t> text);
 
 // The same rules applied to text that should already be UTF-8 (paths, environment values).
 std::string utf8_lossy(std::string_view text);

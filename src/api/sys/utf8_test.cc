@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/wtf8.h"
+
 #include <vector>
 
 namespace zelk::api::sys {
