@@ -146,7 +146,8 @@ function builtinTag(value) {
   try {
     const text = kObjectToString.call(value);
     return text.slice(8, -1);
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return '';
   }
 }
@@ -155,7 +156,8 @@ function passesBrand(fn, value, arg) {
   try {
     fn.call(value, arg);
     return true;
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return false;
   }
 }
@@ -163,7 +165,8 @@ function passesBrand(fn, value, arg) {
 function instanceOf(value, ctor) {
   try {
     return value instanceof ctor;
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return false;
   }
 }
@@ -258,6 +261,12 @@ function isRevokedProxy(value) {
 
 function isStackOverflowError(err) {
   return err instanceof RangeError && typeof err.message === 'string' && kStackOverflowRegExp.test(err.message);
+}
+
+// The probes here treat a failure as "no" or "absent", except running out of stack: that must reach
+// formatRaw, which turns it into the "Inspection interrupted" marker instead of printing a wrong form.
+function rethrowStackOverflow(err) {
+  if (isStackOverflowError(err)) throw err;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -542,7 +551,8 @@ function getCustomInspect(value) {
     const ctor = value.constructor;
     if (ctor && ctor.prototype === value) return undefined;
     return fn;
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return undefined;
   }
 }
@@ -606,7 +616,8 @@ function getConstructorName(value) {
       obj = Object.getPrototypeOf(obj);
     }
     return Object.getPrototypeOf(value) === null ? null : 'Object';
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return 'Object';
   }
 }
@@ -641,7 +652,8 @@ function getKeys(value, showHidden) {
       if (kPropertyIsEnumerable.call(value, symbols[i])) keys.push(symbols[i]);
     }
     return keys;
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return [];
   }
 }
@@ -685,7 +697,8 @@ function formatRaw(ctx, value, recurseTimes, typedArray) {
   let tag;
   try {
     tag = value[Symbol.toStringTag];
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     tag = '';
   }
   if (typeof tag !== 'string' || tag === '' ||
@@ -887,7 +900,8 @@ function getFunctionBase(value, constructor, tag) {
   let source;
   try {
     source = kFunctionToString.call(value);
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     source = '';
   }
   if (source.startsWith('class') && source.endsWith('}')) {
@@ -904,7 +918,8 @@ function getFunctionBase(value, constructor, tag) {
     if (name === 'GeneratorFunction' || name === 'AsyncFunction' || name === 'AsyncGeneratorFunction') {
       type = name;
     }
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     // A function whose constructor cannot be read is shown as a plain function.
   }
   let base = `[${type}`;
@@ -1054,7 +1069,8 @@ function formatArrayBuffer(ctx, value) {
   let bytes;
   try {
     bytes = new Uint8Array(value);
-  } catch {
+  } catch (err) {
+    rethrowStackOverflow(err);
     return [ctx.stylize('(detached)', 'special')];
   }
   const shown = Math.min(ctx.maxArrayLength, bytes.length);
