@@ -165,7 +165,7 @@ struct Engine::Impl {
     if (op.kind == Extension::OpKind::Sync) {
       OpResult r = run_native([&] { return op.sync(state, args); });
       if (!r) return JS_Throw(ctx, make_error(r.error()));
-      return to_js(ctx, *r);
+      return to_js(ctx, std::move(*r));
     }
     JSValue funcs[2];
     JSValue promise = JS_NewPromiseCapability(ctx, funcs);
@@ -515,7 +515,7 @@ EngineResult<void> Engine::complete_op(std::uint64_t id, OpResult outcome) {
   if (e.interrupt->terminated.load()) return std::unexpected(EngineError::terminated());
   auto r = e.guarded([&]() -> JSValue {
     JSContext* ctx = e.ctx;
-    JSValue arg = outcome ? to_js(ctx, *outcome) : e.make_error(outcome.error());
+    JSValue arg = outcome ? to_js(ctx, std::move(*outcome)) : e.make_error(outcome.error());
     if (JS_IsException(arg)) return arg;
     JSValue fn = outcome ? funcs.first.get() : funcs.second.get();
     JSValue res = JS_Call(ctx, fn, JS_UNDEFINED, 1, &arg);

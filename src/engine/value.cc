@@ -93,7 +93,36 @@ JSValue json_to_js(JSContext* ctx, const Json& j) {
   return JS_ParseJSON(ctx, text.c_str(), text.size(), "<op result>");
 }
 
+// Owns the bytes of an ArrayBuffer made from a moved byte vector. QuickJS calls it with size 0 to free them
+// and with another size when a transfer resizes the buffer.
+void* bytes_realloc(JSRuntime*, void* opaque, void*, std::size_t size) {
+  auto* bytes = static_cast<Bytes*>(opaque);
+  if (size == 0) {
+    delete bytes;
+    return nullptr;
+  }
+  bytes->resize(size);
+  return bytes->data();
+}
+
 }  // namespace
+
+JSValue to_js(JSContext* ctx, OpValue&& v) {
+  if (v.is_bytes() && !v.bytes().empty()) {
+    // Large results (a whole file) are handed over without a copy.
+    auto* owned = new Bytes(std::move(v.bytes()));
+    JSValue arr = JS_NewUint8Array(ctx, owned->data(), owned->size(), bytes_realloc, owned, false);
+    if (JS_IsException(arr)) delete owned;
+    return arr;
+  }
+  if (v.is_list()) {
+    JSValue arr = JS_NewArray(ctx);
+    std::uint32_t i = 0;
+    for (auto& item : v.list()) JS_SetPropertyUint32(ctx, arr, i++, to_js(ctx, std::move(item)));
+    return arr;
+  }
+  return to_js(ctx, static_cast<const OpValue&>(v));
+}
 
 JSValue to_js(JSContext* ctx, const OpValue& v) {
   if (v.is_undefined()) return JS_UNDEFINED;

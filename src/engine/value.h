@@ -48,6 +48,8 @@ class Value {
 std::optional<OpValue> from_js(JSContext* ctx, JSValueConst v);
 // OpValue -> a new JavaScript value (owned by the caller).
 JSValue to_js(JSContext* ctx, const OpValue& v);
+// The same, taking over byte arrays instead of copying them.
+JSValue to_js(JSContext* ctx, OpValue&& v);
 // String conversion of any value; "" when it throws (the exception stays pending).
 std::string to_std_string(JSContext* ctx, JSValueConst v);
 
