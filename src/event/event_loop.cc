@@ -44,7 +44,9 @@ void run_work(uv_work_t* req) {
 }
 
 void on_wake(uv_async_t*) {}
-void on_timer(uv_timer_t*) {}
+// libuv runs due timers before it polls; a timer that is already due when the wait starts would otherwise
+// leave UV_RUN_ONCE polling with no timeout at all. Stopping makes that poll return at once.
+void on_timer(uv_timer_t* timer) { uv_stop(timer->loop); }
 void free_async(uv_handle_t* h) { delete reinterpret_cast<uv_async_t*>(h); }
 void free_timer(uv_handle_t* h) { delete reinterpret_cast<uv_timer_t*>(h); }
 

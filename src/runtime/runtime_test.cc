@@ -83,6 +83,14 @@ TEST_F(RuntimeTest, PromisesThenImmediatesThenTimers) {
   EXPECT_EQ(log(), (std::vector<std::string>{"promise", "immediate", "timer"}));
 }
 
+TEST_F(RuntimeTest, AChainOfShortTimersRunsToTheEnd) {
+  // Each wait arms a 1 ms timer that may already be due when libuv starts its turn; the loop must still
+  // wake for it rather than sleep with no deadline.
+  eval("let n = 0; (function tick() { if (++n < 300) setTimeout(tick, 0); else log(n); })();");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(log(), (std::vector<std::string>{"300"}));
+}
+
 TEST_F(RuntimeTest, ImmediatesRunAsOneBatchWithTicksAfterEach) {
   // 'c' is scheduled during the batch, so a timer that falls due meanwhile runs before it.
   eval(R"(
