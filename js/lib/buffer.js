@@ -37,14 +37,6 @@ const ENCODINGS = {
   'utf-16le': 'utf16le',
 };
 
-// Scratch memory for the float readers and writers: the bytes are moved through it in the order asked
-// for, so the result does not depend on the machine's own byte order.
-const float32 = new Float32Array(1);
-const float64 = new Float64Array(1);
-const float32Bytes = new Uint8Array(float32.buffer);
-const float64Bytes = new Uint8Array(float64.buffer);
-const bigEndianHost = new Uint8Array(new Uint16Array([1]).buffer)[0] === 0;
-
 function errors() {
   return internal.errors;
 }
@@ -454,21 +446,25 @@ function swap(buf, size) {
   return buf;
 }
 
-function readFloat(buf, offset, scratch, bytes, size, littleEndian) {
-  offset = checkOffset(buf, offset, size);
-  const reverse = littleEndian === bigEndianHost;
-  for (let i = 0; i < size; i++) bytes[reverse ? size - 1 - i : i] = buf[offset + i];
-  return scratch[0];
+// Floats and 64-bit integers go through a DataView over the buffer's bytes: its native accessors beat
+// assembling the bytes in JavaScript.
+function dataView(buf) {
+  return new DataView(buf.buffer, buf.byteOffset, buf.byteLength);
 }
 
-function writeFloat(buf, value, offset, scratch, bytes, size, littleEndian) {
-  value = +value;
-  checkWriteOffset(offset);
-  offset = checkOffset(buf, offset, size);
-  scratch[0] = value;
-  const reverse = littleEndian === bigEndianHost;
-  for (let i = 0; i < size; i++) buf[offset + i] = bytes[reverse ? size - 1 - i : i];
-  return offset + size;
+function readOffset(buf, offset, size) {
+  if (offset === undefined) return 0;
+  if ((offset >>> 0) !== offset || offset > buf.length - size) return checkOffset(buf, offset, size);
+  return offset;
+}
+
+function writeOffset(buf, offset, size) {
+  if (offset === undefined) offset = 0;
+  if ((offset >>> 0) !== offset || offset > buf.length - size) {
+    checkWriteOffset(offset);
+    return checkOffset(buf, offset, size);
+  }
+  return offset;
 }
 
 // Integer writers for 1 to 6 bytes; the byte order is given by the position of each byte.
@@ -503,26 +499,9 @@ function writeBig(buf, value, offset, signed, littleEndian) {
   if (signed) checkValue(value, -(2n ** 63n), 2n ** 63n - 1n, 8);
   else checkValue(value, 0n, 2n ** 64n - 1n, 8);
   offset = checkOffset(buf, offset, 8);
-  const lo = Number(value & 0xffffffffn);
-  const hi = Number((value >> 32n) & 0xffffffffn);
-  const first = littleEndian ? lo : hi;
-  const second = littleEndian ? hi : lo;
-  for (let i = 0; i < 4; i++) {
-    const shift = littleEndian ? i * 8 : 24 - i * 8;
-    buf[offset + i] = first >>> shift;
-    buf[offset + 4 + i] = second >>> shift;
-  }
+  // BigInt.asUintN throws the engine's TypeError for a value that is not a BigInt, as Node does.
+  dataView(buf).setBigUint64(offset, BigInt.asUintN(64, value), littleEndian);
   return offset + 8;
-}
-
-function readBig(buf, offset, signed, littleEndian) {
-  offset = checkOffset(buf, offset, 8);
-  const a = readUnsigned(buf, offset, 4, littleEndian);
-  const b = readUnsigned(buf, offset + 4, 4, littleEndian);
-  const lo = littleEndian ? a : b;
-  const hi = littleEndian ? b : a;
-  const value = (BigInt(hi) << 32n) + BigInt(lo);
-  return signed ? BigInt.asIntN(64, value) : value;
 }
 
 function formatKey(key, inspect) {
@@ -703,84 +682,106 @@ class Buffer extends Uint8Array {
     return swap(this, 8);
   }
 
+  // The fixed-width readers and writers check the common case (an integer offset with room after it)
+  // inline and leave everything else, errors included, to the shared checks.
   readUInt8(offset) {
-    return this[checkOffset(this, offset, 1)];
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 1) offset = checkOffset(this, offset, 1);
+    return this[offset];
   }
 
   readInt8(offset) {
-    return (this[checkOffset(this, offset, 1)] << 24) >> 24;
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 1) offset = checkOffset(this, offset, 1);
+    return (this[offset] << 24) >> 24;
   }
 
   readUInt16LE(offset) {
-    offset = checkOffset(this, offset, 2);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 2) offset = checkOffset(this, offset, 2);
     return this[offset] | (this[offset + 1] << 8);
   }
 
   readUInt16BE(offset) {
-    offset = checkOffset(this, offset, 2);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 2) offset = checkOffset(this, offset, 2);
     return (this[offset] << 8) | this[offset + 1];
   }
 
   readInt16LE(offset) {
-    offset = checkOffset(this, offset, 2);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 2) offset = checkOffset(this, offset, 2);
     return ((this[offset] | (this[offset + 1] << 8)) << 16) >> 16;
   }
 
   readInt16BE(offset) {
-    offset = checkOffset(this, offset, 2);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 2) offset = checkOffset(this, offset, 2);
     return (((this[offset] << 8) | this[offset + 1]) << 16) >> 16;
   }
 
   readUInt32LE(offset) {
-    offset = checkOffset(this, offset, 4);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 4) offset = checkOffset(this, offset, 4);
     return (this[offset] | (this[offset + 1] << 8) | (this[offset + 2] << 16) | (this[offset + 3] << 24)) >>> 0;
   }
 
   readUInt32BE(offset) {
-    offset = checkOffset(this, offset, 4);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 4) offset = checkOffset(this, offset, 4);
     return ((this[offset] << 24) | (this[offset + 1] << 16) | (this[offset + 2] << 8) | this[offset + 3]) >>> 0;
   }
 
   readInt32LE(offset) {
-    offset = checkOffset(this, offset, 4);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 4) offset = checkOffset(this, offset, 4);
     return this[offset] | (this[offset + 1] << 8) | (this[offset + 2] << 16) | (this[offset + 3] << 24);
   }
 
   readInt32BE(offset) {
-    offset = checkOffset(this, offset, 4);
+    if (offset === undefined) offset = 0;
+    if ((offset >>> 0) !== offset || offset > this.length - 4) offset = checkOffset(this, offset, 4);
     return (this[offset] << 24) | (this[offset + 1] << 16) | (this[offset + 2] << 8) | this[offset + 3];
   }
 
   readFloatLE(offset) {
-    return readFloat(this, offset, float32, float32Bytes, 4, true);
+    offset = readOffset(this, offset, 4);
+    return dataView(this).getFloat32(offset, true);
   }
 
   readFloatBE(offset) {
-    return readFloat(this, offset, float32, float32Bytes, 4, false);
+    offset = readOffset(this, offset, 4);
+    return dataView(this).getFloat32(offset, false);
   }
 
   readDoubleLE(offset) {
-    return readFloat(this, offset, float64, float64Bytes, 8, true);
+    offset = readOffset(this, offset, 8);
+    return dataView(this).getFloat64(offset, true);
   }
 
   readDoubleBE(offset) {
-    return readFloat(this, offset, float64, float64Bytes, 8, false);
+    offset = readOffset(this, offset, 8);
+    return dataView(this).getFloat64(offset, false);
   }
 
   readBigUInt64LE(offset) {
-    return readBig(this, offset, false, true);
+    offset = readOffset(this, offset, 8);
+    return dataView(this).getBigUint64(offset, true);
   }
 
   readBigUInt64BE(offset) {
-    return readBig(this, offset, false, false);
+    offset = readOffset(this, offset, 8);
+    return dataView(this).getBigUint64(offset, false);
   }
 
   readBigInt64LE(offset) {
-    return readBig(this, offset, true, true);
+    offset = readOffset(this, offset, 8);
+    return dataView(this).getBigInt64(offset, true);
   }
 
   readBigInt64BE(offset) {
-    return readBig(this, offset, true, false);
+    offset = readOffset(this, offset, 8);
+    return dataView(this).getBigInt64(offset, false);
   }
 
   // byteLength is not limited: the bytes are combined by repeated multiply-and-add.
@@ -803,43 +804,119 @@ class Buffer extends Uint8Array {
   }
 
   writeUInt8(value, offset) {
-    return writeInteger(this, value, offset, 1, 0, 0xff, true);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 1 || !(value >= 0 && value <= 0xff)) {
+      return writeInteger(this, value, offset, 1, 0, 0xff, true);
+    }
+    this[offset] = value;
+    return offset + 1;
   }
 
   writeInt8(value, offset) {
-    return writeInteger(this, value, offset, 1, -0x80, 0x7f, true);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 1 || !(value >= -0x80 && value <= 0x7f)) {
+      return writeInteger(this, value, offset, 1, -0x80, 0x7f, true);
+    }
+    this[offset] = value;
+    return offset + 1;
   }
 
   writeUInt16LE(value, offset) {
-    return writeInteger(this, value, offset, 2, 0, 0xffff, true);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 2 || !(value >= 0 && value <= 0xffff)) {
+      return writeInteger(this, value, offset, 2, 0, 0xffff, true);
+    }
+    this[offset] = value;
+    this[offset + 1] = value >>> 8;
+    return offset + 2;
   }
 
   writeUInt16BE(value, offset) {
-    return writeInteger(this, value, offset, 2, 0, 0xffff, false);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 2 || !(value >= 0 && value <= 0xffff)) {
+      return writeInteger(this, value, offset, 2, 0, 0xffff, false);
+    }
+    this[offset] = value >>> 8;
+    this[offset + 1] = value;
+    return offset + 2;
   }
 
   writeInt16LE(value, offset) {
-    return writeInteger(this, value, offset, 2, -0x8000, 0x7fff, true);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 2 || !(value >= -0x8000 && value <= 0x7fff)) {
+      return writeInteger(this, value, offset, 2, -0x8000, 0x7fff, true);
+    }
+    this[offset] = value;
+    this[offset + 1] = value >>> 8;
+    return offset + 2;
   }
 
   writeInt16BE(value, offset) {
-    return writeInteger(this, value, offset, 2, -0x8000, 0x7fff, false);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 2 || !(value >= -0x8000 && value <= 0x7fff)) {
+      return writeInteger(this, value, offset, 2, -0x8000, 0x7fff, false);
+    }
+    this[offset] = value >>> 8;
+    this[offset + 1] = value;
+    return offset + 2;
   }
 
   writeUInt32LE(value, offset) {
-    return writeInteger(this, value, offset, 4, 0, 0xffffffff, true);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 4 || !(value >= 0 && value <= 0xffffffff)) {
+      return writeInteger(this, value, offset, 4, 0, 0xffffffff, true);
+    }
+    this[offset] = value;
+    this[offset + 1] = value >>> 8;
+    this[offset + 2] = value >>> 16;
+    this[offset + 3] = value >>> 24;
+    return offset + 4;
   }
 
   writeUInt32BE(value, offset) {
-    return writeInteger(this, value, offset, 4, 0, 0xffffffff, false);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 4 || !(value >= 0 && value <= 0xffffffff)) {
+      return writeInteger(this, value, offset, 4, 0, 0xffffffff, false);
+    }
+    this[offset] = value >>> 24;
+    this[offset + 1] = value >>> 16;
+    this[offset + 2] = value >>> 8;
+    this[offset + 3] = value;
+    return offset + 4;
   }
 
   writeInt32LE(value, offset) {
-    return writeInteger(this, value, offset, 4, -0x80000000, 0x7fffffff, true);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 4 || !(value >= -0x80000000 && value <= 0x7fffffff)) {
+      return writeInteger(this, value, offset, 4, -0x80000000, 0x7fffffff, true);
+    }
+    this[offset] = value;
+    this[offset + 1] = value >>> 8;
+    this[offset + 2] = value >>> 16;
+    this[offset + 3] = value >>> 24;
+    return offset + 4;
   }
 
   writeInt32BE(value, offset) {
-    return writeInteger(this, value, offset, 4, -0x80000000, 0x7fffffff, false);
+    if (offset === undefined) offset = 0;
+    value = +value;
+    if ((offset >>> 0) !== offset || offset > this.length - 4 || !(value >= -0x80000000 && value <= 0x7fffffff)) {
+      return writeInteger(this, value, offset, 4, -0x80000000, 0x7fffffff, false);
+    }
+    this[offset] = value >>> 24;
+    this[offset + 1] = value >>> 16;
+    this[offset + 2] = value >>> 8;
+    this[offset + 3] = value;
+    return offset + 4;
   }
 
   writeUIntLE(value, offset, byteLength) {
@@ -864,20 +941,33 @@ class Buffer extends Uint8Array {
     return writeInteger(this, value, offset, byteLength, -limit, limit - 1, false);
   }
 
+  // Floats are not range-checked: out-of-range values become infinities, as in Node.
   writeFloatLE(value, offset) {
-    return writeFloat(this, value, offset, float32, float32Bytes, 4, true);
+    value = +value;
+    offset = writeOffset(this, offset, 4);
+    dataView(this).setFloat32(offset, value, true);
+    return offset + 4;
   }
 
   writeFloatBE(value, offset) {
-    return writeFloat(this, value, offset, float32, float32Bytes, 4, false);
+    value = +value;
+    offset = writeOffset(this, offset, 4);
+    dataView(this).setFloat32(offset, value, false);
+    return offset + 4;
   }
 
   writeDoubleLE(value, offset) {
-    return writeFloat(this, value, offset, float64, float64Bytes, 8, true);
+    value = +value;
+    offset = writeOffset(this, offset, 8);
+    dataView(this).setFloat64(offset, value, true);
+    return offset + 8;
   }
 
   writeDoubleBE(value, offset) {
-    return writeFloat(this, value, offset, float64, float64Bytes, 8, false);
+    value = +value;
+    offset = writeOffset(this, offset, 8);
+    dataView(this).setFloat64(offset, value, false);
+    return offset + 8;
   }
 
   writeBigUInt64LE(value, offset) {

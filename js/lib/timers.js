@@ -7,10 +7,6 @@ const { op_timer_start, op_timer_cancel, op_timer_ref, op_timer_refresh, op_set_
 
 const TIMEOUT_MAX = 2147483647;
 const kRefed = Symbol('refed');
-const kTimerId = Symbol('timerId');
-// The id of the loop's timer entry. It equals kTimerId until a fired one-shot timer is re-armed by
-// refresh(), which needs a new entry; the timer keeps answering to its first id.
-const kLoopId = Symbol('loopId');
 const customPromisify = Symbol.for('nodejs.util.promisify.custom');
 
 // Every live timer, under its loop id and, once re-armed, also under its first id.
@@ -29,12 +25,28 @@ function uncaught(err) {
   internal.uncaught(err, false);
 }
 
-function untrack(timer) {
-  timers.delete(timer[kLoopId]);
-  timers.delete(timer[kTimerId]);
-}
+// Accessors of a Timeout's private state, for the module functions below; set by the class.
+let loopIdOf;
+let untrack;
 
+// A Timeout keeps its flag and ids in private fields: they stay out of the inspected form, and adding
+// them costs far less than defining non-enumerable properties.
 class Timeout {
+  #refed = true;
+  // The id that +timer gives and clearTimeout accepts.
+  #id;
+  // The id of the loop's timer entry. It equals #id until a fired one-shot timer is re-armed by refresh(),
+  // which needs a new entry; the timer keeps answering to its first id.
+  #loopId;
+
+  static {
+    loopIdOf = (timer) => (#loopId in timer ? timer.#loopId : undefined);
+    untrack = (timer) => {
+      timers.delete(timer.#loopId);
+      timers.delete(timer.#id);
+    };
+  }
+
   constructor(callback, delay, args, repeat) {
     delay *= 1;
     if (!(delay >= 1 && delay <= TIMEOUT_MAX)) {
@@ -51,43 +63,42 @@ class Timeout {
     this._timerArgs = args;
     this._repeat = repeat ? delay : null;
     this._destroyed = false;
-    Object.defineProperty(this, kRefed, { value: true, writable: true, enumerable: false, configurable: true });
     const id = op_timer_start(delay, repeat);
-    Object.defineProperty(this, kTimerId, { value: id, writable: false, enumerable: false, configurable: true });
-    Object.defineProperty(this, kLoopId, { value: id, writable: true, enumerable: false, configurable: true });
+    this.#id = id;
+    this.#loopId = id;
     timers.set(id, this);
   }
 
   refresh() {
     if (!this._destroyed) {
-      op_timer_refresh(this[kLoopId]);
+      op_timer_refresh(this.#loopId);
     } else if (this._onTimeout !== null) {
       // A one-shot timer that has fired (inside its own callback or later) starts again, as in Node;
       // its loop entry is gone, so it gets a new one. A cleared timer stays cleared.
       const id = op_timer_start(this._idleTimeout, false);
-      if (!this[kRefed]) op_timer_ref(id, false);
-      this[kLoopId] = id;
+      if (!this.#refed) op_timer_ref(id, false);
+      this.#loopId = id;
       this._destroyed = false;
       timers.set(id, this);
-      timers.set(this[kTimerId], this);
+      timers.set(this.#id, this);
     }
     return this;
   }
 
   unref() {
-    if (!this._destroyed) op_timer_ref(this[kLoopId], false);
-    this[kRefed] = false;
+    if (!this._destroyed) op_timer_ref(this.#loopId, false);
+    this.#refed = false;
     return this;
   }
 
   ref() {
-    if (!this._destroyed) op_timer_ref(this[kLoopId], true);
-    this[kRefed] = true;
+    if (!this._destroyed) op_timer_ref(this.#loopId, true);
+    this.#refed = true;
     return this;
   }
 
   hasRef() {
-    return this[kRefed];
+    return this.#refed;
   }
 
   close() {
@@ -96,7 +107,7 @@ class Timeout {
   }
 
   [Symbol.toPrimitive]() {
-    return this[kTimerId];
+    return this.#id;
   }
 }
 
@@ -149,9 +160,11 @@ function setInterval(callback, delay) {
 
 function clearTimeout(timer) {
   if (timer && timer._onTimeout) {
+    const loopId = loopIdOf(timer);
+    if (loopId === undefined) return;
     timer._onTimeout = null;
     timer._destroyed = true;
-    op_timer_cancel(timer[kLoopId]);
+    op_timer_cancel(loopId);
     untrack(timer);
     return;
   }
@@ -200,7 +213,7 @@ Object.defineProperty(setImmediate, customPromisify, {
 internal.fireTimer = function fireTimer(id) {
   const timer = timers.get(id);
   // A timer cleared earlier in the same batch still has its event queued; it is skipped here.
-  if (timer === undefined || timer[kLoopId] !== id) return;
+  if (timer === undefined || loopIdOf(timer) !== id) return;
   if (timer._repeat === null) {
     timer._destroyed = true;
     untrack(timer);
