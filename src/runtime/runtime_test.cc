@@ -198,6 +198,16 @@ TEST_F(RuntimeTest, TerminateFromAHandleWakesASleepingLoop) {
   EXPECT_TRUE(log().empty());
 }
 
+TEST_F(RuntimeTest, ProcessExitInATimerEndsTheTurnWithItsCode) {
+  eval(R"(
+    setTimeout(() => { log('first'); process.exit(4); log('not reached'); }, 1);
+    setTimeout(() => log('second, same batch'), 1);
+    process.on('exit', (code) => log('exit ' + code));
+  )");
+  EXPECT_EQ(run(), 4);
+  EXPECT_EQ(log(), (std::vector<std::string>{"first", "exit 4"}));
+}
+
 TEST_F(RuntimeTest, TerminationDropsQueuedEventsAndKeepsItsCode) {
   eval("setTimeout(() => log('late'), 1);");
   std::this_thread::sleep_for(5ms);
