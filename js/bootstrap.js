@@ -23,6 +23,11 @@ function frameText(frame) {
   }
 }
 
+// The engine formats a stack when the error is created, but programs often set `name` after that
+// (`super(msg); this.name = 'MyError'`). Node formats the stack on first read, so the head shows the final
+// name; the stack getter below does the same by swapping the head recorded at creation for the current one.
+const stackHeads = new WeakMap();
+
 Error.prepareStackTrace = function prepareStackTrace(error, frames) {
   let head;
   try {
@@ -30,11 +35,37 @@ Error.prepareStackTrace = function prepareStackTrace(error, frames) {
   } catch {
     head = 'Error';
   }
+  if (error !== null && typeof error === 'object') stackHeads.set(error, head);
   if (!frames || frames.length === 0) return head;
   let out = head;
   for (const frame of frames) out += '\n    at ' + frameText(frame);
   return out;
 };
+
+const stackAccessor = Object.getOwnPropertyDescriptor(Error.prototype, 'stack');
+if (stackAccessor && typeof stackAccessor.get === 'function') {
+  Object.defineProperty(Error.prototype, 'stack', {
+    get() {
+      const raw = stackAccessor.get.call(this);
+      const head = stackHeads.get(this);
+      if (head === undefined || typeof raw !== 'string' || !raw.startsWith(head)) return raw;
+      let now;
+      try {
+        now = Error.prototype.toString.call(this);
+      } catch {
+        return raw;
+      }
+      if (now === head) return raw;
+      // Fixed at first read, as in Node.
+      const stack = now + raw.slice(head.length);
+      Object.defineProperty(this, 'stack', { value: stack, writable: true, configurable: true, enumerable: false });
+      return stack;
+    },
+    set: stackAccessor.set,
+    enumerable: false,
+    configurable: true,
+  });
+}
 
 // 3. The tick queue, uncaught errors and unhandled rejections.
 let ticks = [];

@@ -362,6 +362,38 @@ JSValue native_terminate(JSContext* ctx, JSValueConst, int argc, JSValueConst* a
   return JS_Throw(ctx, err);
 }
 
+// proxyTarget(value): undefined for anything but a proxy, null for a revoked proxy, else its target. Lets
+// util.inspect print a revoked proxy instead of failing on it.
+JSValue native_proxy_target(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 1 || !JS_IsProxy(argv[0])) return JS_UNDEFINED;
+  JSValue target = JS_GetProxyTarget(ctx, argv[0]);
+  if (JS_IsException(target)) {
+    JS_FreeValue(ctx, JS_GetException(ctx));
+    return JS_NULL;
+  }
+  return target;
+}
+
+// ownNonIndexKeys(obj, all): the own string keys of obj that are not array indices (enumerable ones only
+// unless all is true). Listing a big array's keys in JavaScript would build every index string first.
+JSValue native_own_non_index_keys(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 1 || !JS_IsObject(argv[0])) return JS_NewArray(ctx);
+  bool all = argc >= 2 && JS_ToBool(ctx, argv[1]);
+  JSPropertyEnum* tab = nullptr;
+  std::uint32_t len = 0;
+  int flags = JS_GPN_STRING_MASK | (all ? 0 : JS_GPN_ENUM_ONLY);
+  if (JS_GetOwnPropertyNames(ctx, &tab, &len, argv[0], flags) < 0) return JS_EXCEPTION;
+  JSValue out = JS_NewArray(ctx);
+  std::uint32_t n = 0;
+  constexpr std::uint32_t kTaggedInt = 1u << 31;  // QuickJS stores small array indices as tagged atoms
+  for (std::uint32_t i = 0; i < len; ++i) {
+    if (tab[i].atom & kTaggedInt) continue;
+    JS_SetPropertyUint32(ctx, out, n++, JS_AtomToString(ctx, tab[i].atom));
+  }
+  JS_FreePropertyEnum(ctx, tab, len);
+  return out;
+}
+
 int interrupt_check(JSRuntime*, void* opaque) {
   auto* is = static_cast<InterruptState*>(opaque);
   if (is->terminated.load(std::memory_order_relaxed)) return 1;
@@ -431,6 +463,8 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
     set_fn(ctx, internal, "runMicrotasks", native_run_microtasks, 0);
     set_fn(ctx, internal, "promiseState", native_promise_state, 1);
     set_fn(ctx, internal, "terminate", native_terminate, 1);
+    set_fn(ctx, internal, "proxyTarget", native_proxy_target, 1);
+    set_fn(ctx, internal, "ownNonIndexKeys", native_own_non_index_keys, 2);
     JSValue fn = eval_global(ctx, *startup, "zelk:engine");
     if (JS_IsException(fn)) {
       JS_FreeValue(ctx, internal);

@@ -137,6 +137,12 @@ TEST_F(EngineTest, NativeMembers) {
   EXPECT_EQ(eval("const d = Object.getOwnPropertyDescriptor(globalThis, '__zelk');"
                  "[d.enumerable, d.configurable, d.writable, Object.keys(globalThis).includes('__zelk')]"),
             "[false,false,false,false]");
+  EXPECT_EQ(eval("const r = Proxy.revocable({}, {}); const t = {}; const live = new Proxy(t, {}); r.revoke();"
+                 "[internal.proxyTarget({}) === undefined, internal.proxyTarget(r.proxy), internal.proxyTarget(live) === t]"),
+            "[true,null,true]");
+  EXPECT_EQ(eval("const a = [1, 2, 3]; a.extra = 1; Object.defineProperty(a, 'hidden', {value: 2});"
+                 "[internal.ownNonIndexKeys(a), internal.ownNonIndexKeys(a, true)]"),
+            "[[\"extra\"],[\"length\",\"extra\",\"hidden\"]]");
 }
 
 TEST_F(EngineTest, RejectionTracking) {
