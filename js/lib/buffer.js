@@ -509,13 +509,12 @@ function formatKey(key, inspect) {
   return /^[A-Za-z_$][\w$]*$/.test(key) ? key : inspect(key);
 }
 
-// Own enumerable properties that are not array indices, in their own order. Listing the keys of a typed
-// array lists every index first, so this is done only for buffers small enough to list cheaply; larger
-// ones show their bytes alone.
-const EXTRA_KEYS_MAX_LENGTH = 65536;
+// Own enumerable properties that are not array indices, in their own order. internal.ownNonIndexKeys
+// skips the index keys without building a string for each of them.
 function extraKeys(buf) {
-  if (buf.length > EXTRA_KEYS_MAX_LENGTH) return [];
-  const keys = Object.keys(buf).slice(buf.length);
+  const keys = typeof internal.ownNonIndexKeys === 'function'
+    ? internal.ownNonIndexKeys(buf, false)
+    : Object.keys(buf).slice(buf.length);
   for (const sym of Object.getOwnPropertySymbols(buf)) {
     if (Object.prototype.propertyIsEnumerable.call(buf, sym)) keys.push(sym);
   }
