@@ -69,10 +69,27 @@ function encode(string, encoding) {
       return op_base64_decode(string);
     case 'latin1':
     case 'ascii':
-      return op_latin1_encode(string);
+      return string.isWellFormed() ? op_latin1_encode(string) : encodeCodeUnits(string, false);
     default:
-      return op_utf16le_encode(string);
+      return string.isWellFormed() ? op_utf16le_encode(string) : encodeCodeUnits(string, true);
   }
+}
+
+// Strings reach native code as UTF-8, where a lone surrogate can only become U+FFFD; latin1 and utf16le
+// keep the code unit itself, so such (rare) strings are encoded here.
+function encodeCodeUnits(string, twoBytes) {
+  const n = string.length;
+  const out = new Uint8Array(twoBytes ? n * 2 : n);
+  for (let i = 0; i < n; i++) {
+    const c = string.charCodeAt(i);
+    if (twoBytes) {
+      out[2 * i] = c;
+      out[2 * i + 1] = c >>> 8;
+    } else {
+      out[i] = c;
+    }
+  }
+  return out;
 }
 
 // Bytes (any Uint8Array view) to a string with an already normalised encoding.

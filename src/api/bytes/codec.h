@@ -1,10 +1,10 @@
 // Byte codecs behind Buffer's non-UTF-8 encodings: base64 (both alphabets), hex, latin1, ascii and
 // utf16le. Pure functions over bytes and strings, so they are tested without an engine.
 //
-// Strings arrive from JavaScript as UTF-8 in which a lone surrogate keeps its own three-byte form
-// (ED A0 80 for U+D800), the form the engine produces for any string; the encoders read that form back
-// into UTF-16 code units, so a lone surrogate encodes exactly as Node encodes it. The decoders produce
-// the same form, which the engine turns back into the original code units.
+// Strings arrive from JavaScript as UTF-8; the engine has already turned lone surrogates into U+FFFD, so
+// Buffer encodes strings that hold them in JavaScript. The encoders still read a lone surrogate's own
+// three-byte form (ED A0 80 for U+D800) as that code unit. utf16le_decode writes lone surrogates in that
+// form, which the engine turns back into the original code units.
 #pragma once
 
 #include <cstdint>
