@@ -20,6 +20,9 @@ std::optional<std::string_view> get(std::string_view name);
 // Every (name, source) pair, in ascending name order.
 std::vector<std::pair<std::string_view, std::string_view>> all();
 
+// The hash that keys precompiled bytecode (64-bit FNV-1a of the wrapped text).
+std::uint64_t text_hash(std::string_view text);
+
 // Precompiled bytecode for a built-in whose wrapped text is exactly `text` and whose script name is
 // `filename`; nullopt for any other text (an edited or replaced source compiles from text as usual).
 // Disabled by ZELK_JS_DIR and by ZELK_NO_BYTECODE=1.

@@ -172,7 +172,7 @@ struct Engine::Impl {
     if (JS_IsException(promise)) return promise;
     Value resolve(ctx, funcs[0]);
     Value reject(ctx, funcs[1]);
-    AsyncOpResult r = run_native_async([&] { return op.async(state, args); });
+    AsyncOpResult r = run_native([&] { return op.async(state, args); });
     if (!r) {
       JSValue e = make_error(r.error());
       JSValue called = JS_Call(ctx, reject.get(), JS_UNDEFINED, 1, &e);
@@ -187,17 +187,7 @@ struct Engine::Impl {
 
   // No C++ exception may unwind through QuickJS: a native op that throws becomes an Error.
   template <class F>
-  static OpResult run_native(F&& f) {
-    try {
-      return f();
-    } catch (const std::exception& e) {
-      return std::unexpected(OpError::make("Error", e.what()));
-    } catch (...) {
-      return std::unexpected(OpError::make("Error", "native operation failed"));
-    }
-  }
-  template <class F>
-  static AsyncOpResult run_native_async(F&& f) {
+  static auto run_native(F&& f) -> decltype(f()) {
     try {
       return f();
     } catch (const std::exception& e) {

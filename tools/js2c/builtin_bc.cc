@@ -15,14 +15,6 @@ struct RawBytecode {
 };
 extern const RawBytecode kRawBytecode[];
 
-std::uint64_t text_hash(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 std::optional<std::span<const unsigned char>> bytecode_for(std::string_view filename, std::string_view text) {
   static const bool disabled = [] {

@@ -71,6 +71,15 @@ const std::map<std::string, std::string>* dev_sources() {
 
 }  // namespace
 
+std::uint64_t text_hash(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 std::optional<std::string_view> get(std::string_view name) {
   if (auto* dev = dev_sources()) {
     auto it = dev->find(std::string(name));

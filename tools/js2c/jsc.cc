@@ -8,18 +8,6 @@
 #include "core/builtin_js.h"
 #include "quickjs.h"
 
-namespace {
-
-std::uint64_t fnv1a(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -69,7 +57,7 @@ int main(int argc, char** argv) {
     }
     out += "0};\n";
     js_free(ctx, buf);
-    table += "  {\"" + filename + "\", " + std::to_string(fnv1a(text)) + "ull, " + std::to_string(text.size()) +
+    table += "  {\"" + filename + "\", " + std::to_string(zelk::builtin_js::text_hash(text)) + "ull, " + std::to_string(text.size()) +
              ", b" + std::to_string(n) + ", " + std::to_string(size) + "},\n";
     ++n;
   }
