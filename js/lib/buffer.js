@@ -14,12 +14,22 @@ const {
   op_latin1_decode,
   op_utf16le_encode,
   op_utf16le_decode,
+  op_bytes_compare,
+  op_bytes_index_of,
+  op_bytes_swap,
+  op_bytes_is_ascii,
 } = internal.ops;
 
 const kMaxLength = 9007199254740991;
 const kStringMaxLength = 536870888;
 const INSPECT_MAX_BYTES = 50;
 const customInspect = Symbol.for('nodejs.util.inspect.custom');
+// Scans of long buffers run natively, a window at a time: an op copies its byte arguments, and windows
+// keep each copy small (below the allocator's 128 KB threshold for fresh memory from the system) and
+// let a search or comparison stop at the first hit. Short buffers stay in JavaScript, where a loop costs
+// less than an op call.
+const WINDOW = 1 << 16;
+const NATIVE_MIN = 256;
 
 const ENCODINGS = {
   __proto__: null,
@@ -181,7 +191,9 @@ function checkByteLength(byteLength) {
 function fromArrayLike(items) {
   const length = items.length >>> 0;
   const buf = new Buffer(length);
-  for (let i = 0; i < length; i++) buf[i] = items[i] & 255;
+  // Storing into a Uint8Array keeps the low 8 bits of each number, as masking with 0xFF does.
+  if (Array.isArray(items)) buf.set(items);
+  else for (let i = 0; i < length; i++) buf[i] = items[i] & 255;
   return buf;
 }
 
@@ -222,7 +234,11 @@ function from(value, encodingOrOffset, length) {
         return copy;
       }
       const buf = new Buffer(value.length);
-      for (let i = 0; i < value.length; i++) buf[i] = Number(value[i]) & 255;
+      if (value instanceof BigInt64Array || value instanceof BigUint64Array) {
+        for (let i = 0; i < value.length; i++) buf[i] = Number(value[i]) & 255;
+      } else {
+        buf.set(value);
+      }
       return buf;
     }
     const primitive = typeof value.valueOf === 'function' ? value.valueOf() : undefined;
@@ -309,8 +325,16 @@ function byteLength(string, encoding) {
 
 function compareBytes(a, b) {
   const n = Math.min(a.length, b.length);
-  for (let i = 0; i < n; i++) {
-    if (a[i] !== b[i]) return a[i] < b[i] ? -1 : 1;
+  if (n < NATIVE_MIN) {
+    for (let i = 0; i < n; i++) {
+      if (a[i] !== b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+  } else {
+    for (let i = 0; i < n; i += WINDOW) {
+      const end = Math.min(i + WINDOW, n);
+      const c = op_bytes_compare(a.subarray(i, end), b.subarray(i, end));
+      if (c !== 0) return c;
+    }
   }
   return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
 }
@@ -382,6 +406,14 @@ function utf8Cut(bytes, length) {
 function searchForward(buf, needle, from) {
   const n = needle.length;
   const last = buf.length - n;
+  if (n > 1 && last - from >= NATIVE_MIN) {
+    for (let lo = from; lo <= last; lo += WINDOW) {
+      const hi = Math.min(lo + WINDOW - 1, last);
+      const at = op_bytes_index_of(buf.subarray(lo, hi + n), needle, true);
+      if (at !== -1) return lo + at;
+    }
+    return -1;
+  }
   const first = needle[0];
   let i = from;
   while (i <= last) {
@@ -397,6 +429,14 @@ function searchForward(buf, needle, from) {
 
 function searchBackward(buf, needle, from) {
   const n = needle.length;
+  if (n > 1 && from >= NATIVE_MIN) {
+    for (let hi = from; hi >= 0; hi -= WINDOW) {
+      const lo = Math.max(hi - WINDOW + 1, 0);
+      const at = op_bytes_index_of(buf.subarray(lo, hi + n), needle, false);
+      if (at !== -1) return lo + at;
+    }
+    return -1;
+  }
   const first = needle[0];
   let i = from;
   while (i >= 0) {
@@ -451,6 +491,13 @@ function indexOfImpl(buf, value, byteOffset, encoding, forward) {
 function swap(buf, size) {
   if (buf.length % size !== 0) {
     throw errors().codeError(RangeError, 'ERR_INVALID_BUFFER_SIZE', `Buffer size must be a multiple of ${size * 8}-bits`);
+  }
+  if (buf.length >= NATIVE_MIN) {
+    for (let i = 0; i < buf.length; i += WINDOW) {
+      const window = buf.subarray(i, Math.min(i + WINDOW, buf.length));
+      window.set(op_bytes_swap(window, size));
+    }
+    return buf;
   }
   const half = size / 2;
   for (let i = 0; i < buf.length; i += size) {
@@ -1090,8 +1137,8 @@ function isAscii(input) {
   if (bytes === undefined) {
     throw errors().invalidArgType('input', 'an instance of ArrayBuffer, Buffer, or TypedArray', input);
   }
-  for (let i = 0; i < bytes.length; i++) {
-    if (bytes[i] > 127) return false;
+  for (let i = 0; i < bytes.length; i += WINDOW) {
+    if (!op_bytes_is_ascii(bytes.subarray(i, i + WINDOW))) return false;
   }
   return true;
 }

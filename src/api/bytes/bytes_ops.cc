@@ -1,6 +1,7 @@
-// The bytes op family: Buffer's byte-level codecs. Building a 16 MB base64 or hex string one character at
-// a time in JavaScript costs seconds; here each conversion is one pass over the bytes. UTF-8 itself is
-// op_utf8_encode/op_utf8_decode of the sys family.
+// The bytes op family: Buffer's byte-level codecs and scans. Building a 16 MB base64 or hex string one
+// character at a time in JavaScript costs seconds, and so does comparing, searching or swapping 16 MB in
+// an interpreted loop; here each is one pass in native code. UTF-8 itself is op_utf8_encode/op_utf8_decode
+// of the sys family.
 #include "api/api_extension.h"
 #include "api/bytes/codec.h"
 
@@ -84,11 +85,47 @@ OpResult op_utf16le_decode(OpState&, OpArgs args) {
   return OpValue(utf16le_decode(*data));
 }
 
+// (a: bytes, b: bytes) -> -1, 0 or 1
+OpResult op_bytes_compare(OpState&, OpArgs args) {
+  auto a = bytes_view_arg(args, 0, "a");
+  if (!a) return std::unexpected(std::move(a.error()));
+  auto b = bytes_view_arg(args, 1, "b");
+  if (!b) return std::unexpected(std::move(b.error()));
+  return OpValue(compare(*a, *b));
+}
+
+// (haystack: bytes, needle: bytes, forward: boolean) -> position or -1
+OpResult op_bytes_index_of(OpState&, OpArgs args) {
+  auto haystack = bytes_view_arg(args, 0, "haystack");
+  if (!haystack) return std::unexpected(std::move(haystack.error()));
+  auto needle = bytes_view_arg(args, 1, "needle");
+  if (!needle) return std::unexpected(std::move(needle.error()));
+  return OpValue(static_cast<double>(index_of(*haystack, *needle, bool_arg(args, 2))));
+}
+
+// (data: bytes, size: number) -> bytes with every group of size bytes reversed
+OpResult op_bytes_swap(OpState&, OpArgs args) {
+  auto data = bytes_view_arg(args, 0, "data");
+  if (!data) return std::unexpected(std::move(data.error()));
+  auto size = number_arg(args, 1, "size");
+  if (!size) return std::unexpected(std::move(size.error()));
+  return OpValue(swap_groups(*data, to_unsigned(*size, 8)));
+}
+
+// (data: bytes) -> whether every byte is below 0x80
+OpResult op_bytes_is_ascii(OpState&, OpArgs args) {
+  auto data = bytes_view_arg(args, 0, "data");
+  if (!data) return std::unexpected(std::move(data.error()));
+  return OpValue(is_ascii(*data));
+}
+
 constexpr OpDecl kOps[] = {
     {"op_base64_encode", op_base64_encode},   {"op_base64_decode", op_base64_decode},
     {"op_hex_encode", op_hex_encode},         {"op_hex_decode", op_hex_decode},
     {"op_latin1_encode", op_latin1_encode},   {"op_latin1_decode", op_latin1_decode},
     {"op_utf16le_encode", op_utf16le_encode}, {"op_utf16le_decode", op_utf16le_decode},
+    {"op_bytes_compare", op_bytes_compare},   {"op_bytes_index_of", op_bytes_index_of},
+    {"op_bytes_swap", op_bytes_swap},         {"op_bytes_is_ascii", op_bytes_is_ascii},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "api/bytes/codec.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace zelk::api::bytes {
 
@@ -240,6 +242,37 @@ std::string utf16le_decode(std::span<const std::uint8_t> data) {
     append_utf8(out, u);
   }
   return out;
+}
+
+int compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+  if (c != 0) return c < 0 ? -1 : 1;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::int64_t index_of(std::span<const std::uint8_t> haystack, std::span<const std::uint8_t> needle, bool forward) {
+  if (needle.size() > haystack.size()) return -1;
+  if (needle.empty()) return forward ? 0 : static_cast<std::int64_t>(haystack.size());
+  if (forward) {
+    const void* hit = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+    return hit ? static_cast<const std::uint8_t*>(hit) - haystack.data() : -1;
+  }
+  auto it = std::find_end(haystack.begin(), haystack.end(), needle.begin(), needle.end());
+  return it == haystack.end() ? -1 : it - haystack.begin();
+}
+
+Bytes swap_groups(std::span<const std::uint8_t> data, std::size_t size) {
+  Bytes out(data.begin(), data.end());
+  if (size < 2) return out;
+  for (std::size_t i = 0; i + size <= out.size(); i += size) std::reverse(out.begin() + i, out.begin() + i + size);
+  return out;
+}
+
+bool is_ascii(std::span<const std::uint8_t> data) {
+  std::uint8_t any = 0;
+  for (std::uint8_t b : data) any |= b;
+  return any < 0x80;
 }
 
 }  // namespace zelk::api::bytes

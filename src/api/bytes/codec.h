@@ -1,5 +1,6 @@
-// Byte codecs behind Buffer's non-UTF-8 encodings: base64 (both alphabets), hex, latin1, ascii and
-// utf16le. Pure functions over bytes and strings, so they are tested without an engine.
+// Byte codecs behind Buffer's non-UTF-8 encodings (base64 in both alphabets, hex, latin1, ascii and
+// utf16le) and the byte scans behind its compare, search, swap and isAscii. Pure functions over bytes and
+// strings, so they are tested without an engine.
 //
 // Strings arrive from JavaScript as UTF-8; the engine has already turned lone surrogates into U+FFFD, so
 // Buffer encodes strings that hold them in JavaScript. The encoders still read a lone surrogate's own
@@ -7,6 +8,7 @@
 // form, which the engine turns back into the original code units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,5 +36,16 @@ std::string latin1_decode(std::span<const std::uint8_t> data, bool ascii);
 Bytes utf16le_encode(std::string_view text);
 // Each pair of bytes as one code unit, low byte first; an odd last byte is ignored.
 std::string utf16le_decode(std::span<const std::uint8_t> data);
+
+// Byte order of a and b as memcmp gives it, then the shorter first: -1, 0 or 1.
+int compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+// The first (or, backwards, the last) position where needle occurs in haystack, or -1. An empty needle
+// is found at 0 (or, backwards, at the end).
+std::int64_t index_of(std::span<const std::uint8_t> haystack, std::span<const std::uint8_t> needle, bool forward);
+// A copy of data with the bytes of every group of `size` (2, 4 or 8) reversed; a partial last group is
+// left as it is.
+Bytes swap_groups(std::span<const std::uint8_t> data, std::size_t size);
+// Whether every byte is below 0x80.
+bool is_ascii(std::span<const std::uint8_t> data);
 
 }  // namespace zelk::api::bytes

@@ -96,5 +96,41 @@ TEST(BytesCodec, Utf16le) {
   for (const auto& c : decode) EXPECT_EQ(utf16le_decode(c.in), c.out);
 }
 
+TEST(BytesScan, CompareAndIndexOf) {
+  struct CompareCase {
+    std::string a, b;
+    int result;
+  };
+  const std::vector<CompareCase> compares = {
+      {"abc", "abc", 0}, {"abc", "abd", -1}, {"b", "abc", 1}, {"ab", "abc", -1}, {"", "", 0}, {"\xFF", "\x01", 1},
+  };
+  for (const auto& c : compares) EXPECT_EQ(compare(bytes_of(c.a), bytes_of(c.b)), c.result) << c.a << " " << c.b;
+
+  struct IndexCase {
+    std::string haystack, needle;
+    bool forward;
+    std::int64_t result;
+  };
+  const std::vector<IndexCase> searches = {
+      {"abcabc", "bc", true, 1},  {"abcabc", "bc", false, 4}, {"abcabc", "x", true, -1},
+      {"abcabc", "", true, 0},    {"abcabc", "", false, 6},   {"ab", "abc", true, -1},
+      {"aaaa", "aa", false, 2},   {"abcabc", "abcabc", false, 0},
+  };
+  for (const auto& c : searches) {
+    EXPECT_EQ(index_of(bytes_of(c.haystack), bytes_of(c.needle), c.forward), c.result)
+        << c.haystack << " " << c.needle << " " << c.forward;
+  }
+}
+
+TEST(BytesScan, SwapAndAscii) {
+  EXPECT_EQ(swap_groups(bytes_of("0123456789abcdef"), 2), bytes_of("1032547698badcfe"));
+  EXPECT_EQ(swap_groups(bytes_of("01234567"), 4), bytes_of("32107654"));
+  EXPECT_EQ(swap_groups(bytes_of("01234567"), 8), bytes_of("76543210"));
+  EXPECT_EQ(swap_groups(bytes_of("012"), 2), bytes_of("102"));
+  EXPECT_TRUE(is_ascii(bytes_of("plain \x7F")));
+  EXPECT_FALSE(is_ascii(bytes_of("caf\xC3\xA9")));
+  EXPECT_TRUE(is_ascii({}));
+}
+
 }  // namespace
 }  // namespace zelk::api::bytes
