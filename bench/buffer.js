@@ -1,5 +1,6 @@
 'use strict';
-// Buffer throughput: base64 and hex encode/decode of 16 MB, Buffer.concat of 10,000 chunks.
+// Buffer throughput: base64 and hex encode/decode of 16 MB, Buffer.concat of 10,000 chunks, and the
+// byte scans (equals, indexOf, swap) and conversions around them.
 // Runs unchanged under node and zelk; bench/buffer.sh runs both and prints the two columns.
 
 const now = typeof performance !== 'undefined' ? () => performance.now() : () => Date.now();
@@ -30,6 +31,11 @@ const chunks = [];
 for (let i = 0; i < 10000; i++) chunks.push(Buffer.alloc(100 + (i % 50), i & 255));
 const joined = measure('concat 10,000 chunks', () => Buffer.concat(chunks));
 if (joined.length !== chunks.reduce((n, c) => n + c.length, 0)) throw new Error('concat length');
+
+const copy = Buffer.from(data);
+measure('equals 16 MB', () => data.equals(copy));
+measure('indexOf 16 MB (no match)', () => data.indexOf(Buffer.from('no such bytes')));
+measure('swap32 16 MB', () => copy.swap32());
 
 const text = 'héllo wörld '.repeat(SIZE / 16);
 measure('utf8 encode 12M chars', () => Buffer.from(text));
