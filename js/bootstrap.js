@@ -287,6 +287,21 @@ internal.runEval = function runEval(code, print) {
 };
 
 const INCOMPLETE = /unexpected end|expecting|unterminated/i;
+const REPL_POSITION = /REPL:(\d+):(\d+)/;
+
+// The engine reports some unfinished inputs ("let x = {") with other messages; a syntax error located
+// past the last character of the input also means that more input may complete it.
+function endsAtEndOfInput(err, source) {
+  const m = REPL_POSITION.exec(String(err.stack));
+  if (!m) return false;
+  const lines = source.split('\n');
+  return Number(m[1]) === lines.length && Number(m[2]) > lines[lines.length - 1].length;
+}
+
+function isIncomplete(err, source) {
+  if (!(err instanceof SyntaxError)) return false;
+  return INCOMPLETE.test(err.message) || err.message.endsWith(": ''") || endsAtEndOfInput(err, source);
+}
 
 internal.startRepl = function startRepl() {
   globalThis.require = internal.makeRequire(moduleAt('<repl>'));
@@ -321,7 +336,7 @@ internal.startRepl = function startRepl() {
       globalThis._ = result;
       out(inspect(result, { colors: Boolean(process.stdout && process.stdout.isTTY) }) + '\n');
     } catch (err) {
-      if (err instanceof SyntaxError && (INCOMPLETE.test(err.message) || err.message.endsWith(": ''"))) {
+      if (isIncomplete(err, code)) {
         buffered = code + '\n';
       } else {
         buffered = '';

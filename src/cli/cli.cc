@@ -115,6 +115,9 @@ int run(Plan plan, const Options& options) {
 
 int zelk_main(int argc, char** argv) {
   using namespace zelk::cli;
+  // Before anything opens a descriptor: a closed 0, 1 or 2 must not be taken by an unrelated file.
+  zelk::platform::reserve_std_fds();
+  zelk::platform::tune_allocator();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   auto scanned = scan_options(args);

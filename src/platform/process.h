@@ -12,4 +12,9 @@ std::optional<std::string> executable_path();
 // The system's description of an errno value ("No such file or directory").
 std::string error_description(int err);
 
+// Process-wide allocator settings for the command line: blocks of tens of megabytes (a whole file, a
+// 16 MB buffer as hex) come from the heap and are reused, instead of fresh pages mapped and unmapped on
+// every call. Free memory above 128 MB at the top of the heap is still given back.
+void tune_allocator();
+
 }  // namespace zelk::platform

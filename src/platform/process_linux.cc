@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -22,6 +23,11 @@ std::string error_description(int err) {
   // The GNU strerror_r returns the text, which may or may not live in buf.
   const char* text = strerror_r(err, buf, sizeof buf);
   return text ? std::string(text) : "error " + std::to_string(err);
+}
+
+void tune_allocator() {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
 }  // namespace zelk::platform

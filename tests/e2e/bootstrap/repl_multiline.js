@@ -1,0 +1,1 @@
+// (Unused: the prompt reads repl_multiline.stdin.)
