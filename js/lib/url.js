@@ -221,7 +221,12 @@ function parseHost(text, special, input) {
     if (!text.endsWith(']')) throw invalidUrl(input);
     return text.toLowerCase();
   }
-  if (!special) return percentEncode(text, kOpaqueHostSet, true);
+  if (!special) {
+    // Parsing never hands over these characters; a setter that did would leave an href that reads back
+    // differently ("sc://@/" has an empty user, not the host "@").
+    if (/[/:@]/.test(text)) throw invalidUrl(input);
+    return percentEncode(text, kOpaqueHostSet, true);
+  }
   let host;
   try {
     host = decodeURIComponent(text);
@@ -321,14 +326,14 @@ function stripTabsAndNewlines(text) {
   return /[\t\n\r]/.test(text) ? text.replace(kTabNewlineRe, '') : text;
 }
 
-function parseAbsolute(text, input, base) {
+function parseAbsolute(text, input) {
   text = stripTabsAndNewlines(text);
   const m = kSchemeRe.exec(text);
-  if (m === null) throw invalidUrl(input, base);
+  if (m === null) throw invalidUrl(input);
   return parseRest(emptyRecord(m[0].toLowerCase()), text.slice(m[0].length), input);
 }
 
-function parseRelative(text, base, input, baseInput) {
+function parseRelative(text, base, input) {
   text = stripTabsAndNewlines(text);
   const m = kSchemeRe.exec(text);
   if (m !== null) {
@@ -348,7 +353,7 @@ function parseRelative(text, base, input, baseInput) {
   if (text.startsWith('//')) return parseRest(emptyRecord(base.protocol), text, input);
 
   const r = copyRecord(base);
-  if (hasOpaquePath(base) && !text.startsWith('#')) throw invalidUrl(input, baseInput);
+  if (hasOpaquePath(base) && !text.startsWith('#')) throw invalidUrl(input);
   r.hash = '';
   const hashAt = text.indexOf('#');
   if (hashAt !== -1) {
@@ -690,7 +695,6 @@ class URLSearchParams {
   }
 
   [customInspect](depth, options, inspect) {
-    if (typeof depth === 'number' && depth < 0) return this;
     const inner = { ...options };
     if (typeof depth === 'number') inner.depth = depth - 1;
     const list = this._list;
@@ -725,20 +729,14 @@ class URL {
     if (base === undefined) {
       record = parseAbsolute(text.trim(), input);
     } else {
-      let baseRecord;
-      if (base instanceof URL) {
-        baseRecord = base[parts];
-      } else {
-        try {
-          baseRecord = new URL(base)[parts];
-        } catch (err) {
-          if (err !== null && typeof err === 'object' && err.code === 'ERR_INVALID_URL') {
-            throw invalidUrl(input, base);
-          }
-          throw err;
-        }
+      try {
+        const baseRecord = base instanceof URL ? base[parts] : new URL(base)[parts];
+        record = parseRelative(text.trim(), baseRecord, input);
+      } catch (err) {
+        // Whichever of the two failed, the error names both texts, as Node's does.
+        if (err !== null && typeof err === 'object' && err.code === 'ERR_INVALID_URL') throw invalidUrl(input, base);
+        throw err;
       }
-      record = parseRelative(text.trim(), baseRecord, input, base);
     }
     Object.defineProperty(this, parts, { value: record, writable: true });
   }
@@ -1108,7 +1106,14 @@ function format(urlObject) {
 }
 
 function resolve(from, to) {
-  const href = new URL(to, new URL(from, 'resolve://')).href;
+  let href;
+  try {
+    href = new URL(to, new URL(from, 'resolve://')).href;
+  } catch (err) {
+    // The base "resolve://" is how paths are resolved here, not something the caller passed.
+    if (err !== null && typeof err === 'object' && err.base === 'resolve://') delete err.base;
+    throw err;
+  }
   if (!href.startsWith('resolve://')) return href;
   return href.startsWith('/', 10) ? href.slice(11) : href.slice(10);
 }
