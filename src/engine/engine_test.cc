@@ -92,6 +92,10 @@ TEST_F(EngineTest, ConvertsArgumentsAndResults) {
       {"Object.keys(internal.ops.op_unordered())", "[\"alpha\",\"zeta\"]"},
       {"internal.ops.op_echo({b: 1, a: [2]})[0]", "{\"a\":[2],\"b\":1}"},
       {"internal.ops.op_echo(2 ** 40)[0]", "1099511627776"},
+      // Results are built directly but read exactly as JSON.parse would give them.
+      {"const v = internal.ops.op_echo(JSON.parse('{\"__proto__\":{\"x\":1},\"b\":[1,{\"2\":0,\"a\":1}],\"1\":2}'))[0];"
+       "[Object.getPrototypeOf(v) === Object.prototype, Object.keys(v), Object.keys(v.b[1]), v.__proto__.x]",
+       "[true,[\"1\",\"__proto__\",\"b\"],[\"2\",\"a\"],1]"},
       {"try { internal.ops.op_echo(1n) } catch (e) { e.name }", "\"TypeError\""},
       // Lone surrogates cross as U+FFFD, so native code only ever sees proper UTF-8.
       {"internal.ops.op_echo('a\\ud800b\\udfff')[0] === 'a\\ufffdb\\ufffd'", "true"},

@@ -89,8 +89,21 @@ JSValue json_to_js(JSContext* ctx, const Json& j) {
   if (j.is_bool()) return JS_NewBool(ctx, j.as_bool());
   if (j.is_number()) return number_to_js(ctx, j);
   if (j.is_string()) return JS_NewStringLen(ctx, j.as_string().data(), j.as_string().size());
-  std::string text = j.dump();
-  return JS_ParseJSON(ctx, text.c_str(), text.size(), "<op result>");
+  // Built directly, with the same result as parsing the JSON text: own data properties (defined, so a
+  // "__proto__" key stays an ordinary key) in the map's ascending order.
+  if (j.is_array()) {
+    JSValue arr = JS_NewArray(ctx);
+    std::uint32_t i = 0;
+    for (const auto& item : j.as_array()) JS_DefinePropertyValueUint32(ctx, arr, i++, json_to_js(ctx, item), JS_PROP_C_W_E);
+    return arr;
+  }
+  JSValue obj = JS_NewObject(ctx);
+  for (const auto& [key, item] : j.as_object()) {
+    JSAtom atom = JS_NewAtomLen(ctx, key.data(), key.size());
+    JS_DefinePropertyValue(ctx, obj, atom, json_to_js(ctx, item), JS_PROP_C_W_E);
+    JS_FreeAtom(ctx, atom);
+  }
+  return obj;
 }
 
 // Owns the bytes of an ArrayBuffer made from a moved byte vector. QuickJS calls it with size 0 to free them
