@@ -26,30 +26,43 @@ const kSchemeRe = /^[A-Za-z][A-Za-z0-9+\-.]*:/;
 const kValidSchemeRe = /^[a-z][a-z0-9+\-.]*:$/;
 const kTabNewlineRe = /[\t\n\r]/g;
 const kHostForbiddenRe = /[\u0000-\u0020#%/:<>?@[\\\]^|]/;
+const kHostUnusualRe = /[^\u0021-\u007e]|[#%/:<>?@[\\\]^|]/;
 const kIPv4Re = /^(?:(?:0x[0-9a-f]*|[0-9]+)\.){0,3}(?:0x[0-9a-f]*|[0-9]+)\.?$/;
 const kLabelSeparatorRe = /[.\u3002\uFF0E\uFF61]/;
 const kNonAsciiRe = /[^\u0000-\u007f]/;
+// A segment that may be "." or ".." (also written with %2e).
+const kDotSegmentRe = /(?:^|\/)(?:\.|%2e)/i;
 
 // "%XX" for every byte value, upper-case as URLs write them.
 const kHexByte = [];
 for (let b = 0; b < 256; b++) kHexByte.push(`%${b < 16 ? '0' : ''}${b.toString(16).toUpperCase()}`);
 
-// A keep-set as a table over ASCII: 1 where the character stays as it is.
+// A percent-encode set: `table` marks with 1 the ASCII characters that stay as they are; with keepNonAscii,
+// so do the characters above U+007F. `pending` matches any character that needs work, so texts without one
+// (the common case) are returned without a character-by-character walk.
+function encodeSet(table, keepNonAscii) {
+  let chars = '';
+  for (let c = 0; c < 128; c++) if (table[c] === 0) chars += `\\x${c < 16 ? '0' : ''}${c.toString(16)}`;
+  const pending = new RegExp(`[${chars}${keepNonAscii ? '\\ud800-\\udfff' : '\\u0080-\\uffff'}]`);
+  return { table, keepNonAscii, pending };
+}
+
+// Letters, digits and the characters of `extra`.
 function keepSet(extra) {
   const table = new Uint8Array(128);
   for (let c = 0x30; c <= 0x39; c++) table[c] = 1;
   for (let c = 0x41; c <= 0x5a; c++) table[c] = 1;
   for (let c = 0x61; c <= 0x7a; c++) table[c] = 1;
   for (let i = 0; i < extra.length; i++) table[extra.charCodeAt(i)] = 1;
-  return table;
+  return encodeSet(table, false);
 }
 
-// Every printable ASCII character except those in `drop`.
+// Every printable ASCII character except those in `drop`, and every non-ASCII character.
 function keepPrintableExcept(drop) {
   const table = new Uint8Array(128);
   for (let c = 0x20; c < 0x7f; c++) table[c] = 1;
   for (let i = 0; i < drop.length; i++) table[drop.charCodeAt(i)] = 0;
-  return table;
+  return encodeSet(table, true);
 }
 
 const kPathSet = keepSet("-._~!$&'()*+,;=:@/%[]\\|^`{}");
@@ -70,15 +83,18 @@ function utf8Escape(cp) {
          kHexByte[0x80 | ((cp >> 6) & 0x3f)] + kHexByte[0x80 | (cp & 0x3f)];
 }
 
-// Percent-encodes every character outside `set` as UTF-8 (a lone surrogate counts as U+FFFD). With
-// keepNonAscii, characters above U+007F stay as they are (lone surrogates still become U+FFFD).
-function percentEncode(text, set, keepNonAscii) {
+// Percent-encodes every character outside `set` as UTF-8 (a lone surrogate counts as U+FFFD). In a set
+// that keeps non-ASCII text, characters above U+007F stay as they are (lone surrogates become U+FFFD).
+function percentEncode(text, set) {
+  if (!set.pending.test(text)) return text;
+  const table = set.table;
+  const keepNonAscii = set.keepNonAscii;
   let out = '';
   let start = 0;
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
     if (c < 0x80) {
-      if (set[c] === 1) continue;
+      if (table[c] === 1) continue;
       out += text.slice(start, i) + kHexByte[c];
       start = i + 1;
       continue;
@@ -159,17 +175,18 @@ function hasOpaquePath(r) {
 
 function encodeQuery(text, protocol) {
   if (text === '') return '';
-  return `?${percentEncode(text, isSpecial(protocol) ? kSpecialQuerySet : kQuerySet, false)}`;
+  return `?${percentEncode(text, isSpecial(protocol) ? kSpecialQuerySet : kQuerySet)}`;
 }
 
 function encodeFragment(text) {
-  return `#${percentEncode(text, kFragmentSet, false)}`;
+  return `#${percentEncode(text, kFragmentSet)}`;
 }
 
 // Removes "." and ".." segments. The leading empty segment of an absolute path is never removed, so ".."
 // cannot climb above the root.
 function normalizePath(text, special) {
   if (special && text.includes('\\')) text = text.replaceAll('\\', '/');
+  if (!kDotSegmentRe.test(text)) return text.startsWith('/') ? text : `/${text}`;
   const segments = text.split('/');
   const list = [];
   const last = segments.length - 1;
@@ -225,18 +242,26 @@ function parseHost(text, special, input) {
     // Parsing never hands over these characters; a setter that did would leave an href that reads back
     // differently ("sc://@/" has an empty user, not the host "@").
     if (/[/:@]/.test(text)) throw invalidUrl(input);
-    return percentEncode(text, kOpaqueHostSet, true);
+    return percentEncode(text, kOpaqueHostSet);
   }
-  let host;
-  try {
-    host = decodeURIComponent(text);
-  } catch {
-    throw invalidUrl(input);
+  let host = text;
+  if (host.includes('%')) {
+    try {
+      host = decodeURIComponent(host);
+    } catch {
+      throw invalidUrl(input);
+    }
   }
   host = host.toLowerCase();
-  if (kNonAsciiRe.test(host)) host = domainToASCII(host);
-  if (host === '' || kHostForbiddenRe.test(host)) throw invalidUrl(input);
-  if (kIPv4Re.test(host)) return parseIPv4(host, input);
+  if (host === '') throw invalidUrl(input);
+  // One test for the common case of a plain name; the detailed ones only when it finds something.
+  if (kHostUnusualRe.test(host)) {
+    if (kNonAsciiRe.test(host)) host = domainToASCII(host);
+    if (host === '' || kHostForbiddenRe.test(host)) throw invalidUrl(input);
+  }
+  // Every IPv4 part, hexadecimal ones included, starts with a digit.
+  const first = host.charCodeAt(0);
+  if (first >= 0x30 && first <= 0x39 && kIPv4Re.test(host)) return parseIPv4(host, input);
   return host;
 }
 
@@ -274,10 +299,10 @@ function parseRest(r, rest, input) {
       const userinfo = authority.slice(0, at);
       const colon = userinfo.indexOf(':');
       if (colon === -1) {
-        r.username = percentEncode(userinfo, kUserinfoSet, false);
+        r.username = percentEncode(userinfo, kUserinfoSet);
       } else {
-        r.username = percentEncode(userinfo.slice(0, colon), kUserinfoSet, false);
-        r.password = percentEncode(userinfo.slice(colon + 1), kUserinfoSet, false);
+        r.username = percentEncode(userinfo.slice(0, colon), kUserinfoSet);
+        r.password = percentEncode(userinfo.slice(colon + 1), kUserinfoSet);
       }
       authority = authority.slice(at + 1);
     }
@@ -310,15 +335,15 @@ function parseRest(r, rest, input) {
       if (protocol === 'file:' && r.hostname === 'localhost') r.hostname = '';
     }
     r.host = r.hostname;
-    if (special || path !== '') r.pathname = normalizePath(percentEncode(path, kPathSet, false), special);
+    if (special || path !== '') r.pathname = normalizePath(percentEncode(path, kPathSet), special);
     return r;
   }
   if (special || rest.startsWith('/')) {
-    r.pathname = normalizePath(percentEncode(rest, kPathSet, false), special);
+    r.pathname = normalizePath(percentEncode(rest, kPathSet), special);
     if (protocol === 'file:') r.host = r.hostname = '';
     return r;
   }
-  r.pathname = percentEncode(rest, kOpaquePathSet, true);
+  r.pathname = percentEncode(rest, kOpaquePathSet);
   return r;
 }
 
@@ -369,7 +394,7 @@ function parseRelative(text, base, input) {
     r.search = '';
   }
   if (text === '') return r;
-  const path = percentEncode(text, kPathSet, false);
+  const path = percentEncode(text, kPathSet);
   if (path.startsWith('/')) {
     r.pathname = normalizePath(path, special);
   } else {
@@ -479,7 +504,7 @@ function domainToUnicode(domain) {
 // Form encoding for URLSearchParams
 
 function formEncode(text) {
-  return percentEncode(text, kFormSet, false).replaceAll(' ', '+');
+  return percentEncode(text, kFormSet).replaceAll(' ', '+');
 }
 
 function isHexDigit(c) {
@@ -801,7 +826,7 @@ class URL {
   }
 
   set username(value) {
-    this[parts].username = percentEncode(String(value), kUserinfoSet, false);
+    this[parts].username = percentEncode(String(value), kUserinfoSet);
   }
 
   get password() {
@@ -809,7 +834,7 @@ class URL {
   }
 
   set password(value) {
-    this[parts].password = percentEncode(String(value), kUserinfoSet, false);
+    this[parts].password = percentEncode(String(value), kUserinfoSet);
   }
 
   get host() {
@@ -882,7 +907,7 @@ class URL {
 
   set pathname(value) {
     const r = this[parts];
-    r.pathname = normalizePath(percentEncode(String(value), kPathSet, false), isSpecial(r.protocol));
+    r.pathname = normalizePath(percentEncode(String(value), kPathSet), isSpecial(r.protocol));
   }
 
   get search() {
