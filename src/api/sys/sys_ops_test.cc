@@ -207,7 +207,9 @@ TEST(SysEnv, InvalidPairsAreIgnoredSilently) {
     }
     auto got = call(op_env_get, {"ZELK_SYS_T1"});
     ASSERT_EQ(!got->is_undefined(), is_set);
-    if (is_set) EXPECT_EQ(got->json().as_string(), expected);
+    if (is_set) {
+      EXPECT_EQ(got->json().as_string(), expected);
+    }
   }
   // Deleting with an invalid name changes nothing; a valid one removes the variable, twice without error.
   EXPECT_TRUE(call(op_env_delete, {"ZELK_SYS_T1=x"}).has_value());

@@ -46,7 +46,9 @@ TEST(Utf8Decode, ReplacesEachMaximalIllFormedSubpartOnce) {
     EXPECT_EQ(*replaced, c.replaced);
     auto strict = utf8_decode(c.input, true);
     EXPECT_EQ(strict.has_value(), c.well_formed);
-    if (c.well_formed) EXPECT_EQ(*strict, c.replaced);
+    if (c.well_formed) {
+      EXPECT_EQ(*strict, c.replaced);
+    }
   }
 }
 
