@@ -1,5 +1,6 @@
-// Engine start-up code: publishes `internal` as the hidden global __zelk and defines the error builder that
-// native code uses for every op failure.
+// Engine start-up code: publishes `internal` as the hidden global __zelk, defines the error builder that
+// native code uses for every op failure, and fills two gaps between the engine and V8 that published
+// packages rely on: the legacy RegExp statics and the full set of call-site methods.
 (function (internal) {
   'use strict';
   Object.defineProperty(globalThis, '__zelk', {
@@ -17,4 +18,90 @@
     }
     return err;
   };
+
+  // Legacy RegExp statics (RegExp.$1 to $9, lastMatch, input, ...). Older packages read them right after a
+  // match, for example `/^\s*([^;\s]*)/.test(type) && RegExp.$1`. Every built-in path that runs a regular
+  // expression (test, match, matchAll, replace, search, split) calls `exec` when it is not the engine's own,
+  // so recording the last successful result there covers them all; it costs one extra call per match.
+  const nativeExec = RegExp.prototype.exec;
+  const callExec = Function.prototype.call.bind(nativeExec);
+  let lastResult = null;
+  let lastInput = '';
+  Object.defineProperty(RegExp.prototype, 'exec', {
+    value: function exec(string) {
+      const result = callExec(this, string);
+      if (result !== null) {
+        lastResult = result;
+        lastInput = result.input;
+      }
+      return result;
+    },
+    writable: true,
+    enumerable: false,
+    configurable: true,
+  });
+
+  function group(n) {
+    if (lastResult === null || n >= lastResult.length) return '';
+    const value = lastResult[n];
+    return value === undefined ? '' : String(value);
+  }
+  const ignore = function set() {};
+  const statics = [
+    [['input', '$_'], () => lastInput, (value) => { lastInput = String(value); }],
+    [['lastMatch', '$&'], () => group(0)],
+    [['lastParen', '$+'], () => (lastResult !== null && lastResult.length > 1 ? group(lastResult.length - 1) : '')],
+    [['leftContext', '$`'], () => (lastResult === null ? '' : lastResult.input.slice(0, lastResult.index))],
+    [['rightContext', "$'"], () => (lastResult === null ? '' : lastResult.input.slice(lastResult.index + group(0).length))],
+  ];
+  for (let n = 1; n <= 9; n++) statics.push([['$' + n], () => group(n)]);
+  for (const [names, get, set] of statics) {
+    for (const name of names) {
+      Object.defineProperty(RegExp, name, { get, set: set || ignore, enumerable: false, configurable: true });
+    }
+  }
+
+  // Call sites: the engine's frames answer getFileName, getLineNumber, getColumnNumber, getFunction,
+  // getFunctionName, isNative and isConstructor. Packages that read stacks (depd, callsites,
+  // source-map-support) call V8's other methods too; these answer what V8 answers for a plain function
+  // call. The prototype is reached by capturing one stack.
+  let siteProto = null;
+  const savedPrepare = Error.prepareStackTrace;
+  Error.prepareStackTrace = (error, frames) => {
+    if (frames.length > 0) siteProto = Object.getPrototypeOf(frames[0]);
+    return '';
+  };
+  try {
+    const probe = {};
+    Error.captureStackTrace(probe);
+    void probe.stack;
+  } finally {
+    Error.prepareStackTrace = savedPrepare;
+  }
+  if (siteProto !== null) {
+    const methods = {
+      getThis() { return undefined; },
+      getTypeName() { return null; },
+      getMethodName() { return null; },
+      getEvalOrigin() { return undefined; },
+      getScriptNameOrSourceURL() { return this.getFileName(); },
+      getPromiseIndex() { return null; },
+      isToplevel() { return !this.isConstructor(); },
+      isEval() { return false; },
+      isAsync() { return false; },
+      isPromiseAll() { return false; },
+      toString() {
+        const file = this.getFileName() || '<anonymous>';
+        const line = this.getLineNumber();
+        const where = line > 0 ? `${file}:${line}:${this.getColumnNumber()}` : this.isNative() ? 'native' : file;
+        const name = this.getFunctionName();
+        if (this.isConstructor()) return `new ${name || '<anonymous>'} (${where})`;
+        return name ? `${name} (${where})` : where;
+      },
+    };
+    for (const name of Object.keys(methods)) {
+      if (Object.prototype.hasOwnProperty.call(siteProto, name)) continue;
+      Object.defineProperty(siteProto, name, { value: methods[name], writable: true, enumerable: false, configurable: true });
+    }
+  }
 })
