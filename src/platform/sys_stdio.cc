@@ -1,5 +1,7 @@
 #include "platform/sys_stdio.h"
 
+#include "platform/fd_io.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -22,13 +24,6 @@ std::mutex& stream_lock(StdStream stream) {
 
 std::once_flag sigpipe_once;
 
-// Waits until fd is ready for the given poll events; used when a standard descriptor was left non-blocking
-// by another program sharing it.
-void wait_ready(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
 
 // Standard input read ahead of the current line; shared by both reads so neither loses bytes.
 struct StdinBuffer {
@@ -43,21 +38,11 @@ StdinBuffer& stdin_buffer() {
 
 // Appends up to one chunk of standard input to out. Returns the byte count (0 at end of input) or -errno.
 long read_chunk(std::string& out) {
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(0, chunk, sizeof chunk);
-    if (n >= 0) {
-      out.append(chunk, static_cast<std::size_t>(n));
-      return static_cast<long>(n);
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_ready(0, POLLIN);
-      continue;
-    }
-    if (errno == EBADF) return 0;  // no standard input at all: empty
-    return -errno;
-  }
+  std::uint8_t chunk[65536];
+  long n = read_some(0, chunk, sizeof chunk);
+  if (n == -EBADF) return 0;  // no standard input at all: empty
+  if (n > 0) out.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(n));
+  return n;
 }
 
 }  // namespace
@@ -92,22 +77,8 @@ int write_std(StdStream stream, const std::uint8_t* data, std::size_t size) {
   std::lock_guard hold(stream_lock(stream));
   // Anything written through C stdio (the command line's own messages) goes out first, in order.
   std::fflush(stream == StdStream::Err ? stderr : stdout);
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n >= 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_ready(fd, POLLOUT);
-      continue;
-    }
-    if (errno == EBADF) return 0;  // the process has no such stream: the bytes are discarded
-    return errno;
-  }
-  return 0;
+  int err = write_all(fd, data, size);
+  return err == EBADF ? 0 : err;  // a stream the process doesn't have swallows the bytes
 }
 
 bool std_is_tty(int fd) {

@@ -1,5 +1,7 @@
 #include "api/fs/fs_util.h"
 
+#include "platform/fd_io.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -35,11 +37,6 @@ namespace zelk::api::fs::detail {
 
 namespace {
 
-void wait_ready(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
 
 // True when growing a file to `size` bytes would pass the process's file size limit, which would otherwise
 // stop the write halfway.
@@ -105,36 +102,9 @@ OpValue stat_record(const platform::FileStat& st) {
   return OpValue(std::move(o));
 }
 
-int write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n >= 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_ready(fd, POLLOUT);
-      continue;
-    }
-    return errno;
-  }
-  return 0;
-}
+int write_all(int fd, const std::uint8_t* data, std::size_t size) { return platform::write_all(fd, data, size); }
 
-long read_some(int fd, std::uint8_t* data, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd, data, size);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_ready(fd, POLLIN);
-      continue;
-    }
-    return -errno;
-  }
-}
+long read_some(int fd, std::uint8_t* data, std::size_t size) { return platform::read_some(fd, data, size); }
 
 std::expected<WholeFileWriter, WholeFileWriter::Failure> WholeFileWriter::open(const std::string& path,
                                                                               const Options& options) {
