@@ -1,4 +1,5 @@
 #include "api/sys/sys_ops.h"
+#include "api/sys/sys_families.h"
 
 #include <cmath>
 #include <limits>
@@ -48,8 +49,7 @@ constexpr OpDecl kOps[] = {
     {"op_chdir", op_chdir},
     {"op_hrtime", op_hrtime},
     {"op_rss", op_rss},
-    // Next, in this order: op_random_bytes, op_hash, op_hmac (hashing and random values), then
-    // op_spawn_sync here and op_spawn (asynchronous) in an async table registered right after this one.
+    // Then, from their own files: op_random_bytes, op_hash, op_hmac, op_spawn_sync, op_spawn.
 };
 
 }  // namespace
@@ -240,6 +240,8 @@ void register_ops(Extension& ext) {
   // Every writer in the process (standard streams, sockets, pipes to children) wants EPIPE, not death.
   platform::ignore_sigpipe();
   ext.add_ops(kOps);
+  register_crypto_ops(ext);
+  register_spawn_ops(ext);
 }
 
 }  // namespace zelk::api::sys
