@@ -84,6 +84,31 @@ Module.prototype.require = function require(id) {
   return loadFrom(id, this);
 };
 
+// Three loader internals of Node that widely used packages call directly (resolve-from and import-fresh,
+// require-from-string). Resolution itself never reads `paths`; _nodeModulePaths only reports the list.
+Module._resolveFilename = function _resolveFilename(request, parent) {
+  validateId(request);
+  return resolveFrom(request, parent);
+};
+
+Module._nodeModulePaths = function _nodeModulePaths(from) {
+  const paths = [];
+  const parts = requireBuiltin('path').resolve(String(from)).split('/').filter((part) => part !== '');
+  for (let i = parts.length; i > 0; i--) {
+    if (parts[i - 1] === 'node_modules') continue;
+    paths.push('/' + parts.slice(0, i).join('/') + '/node_modules');
+  }
+  paths.push('/node_modules');
+  return paths;
+};
+
+Module.prototype._compile = function _compile(content, filename) {
+  let source = String(content);
+  if (source.startsWith('#!')) source = '//' + source.slice(2);
+  const fn = internal.compile(kFileHead + source + kTail, String(filename));
+  return fn.call(this.exports, this.exports, makeRequire(this), this, filename, dirname(String(filename)));
+};
+
 function referrerOf(mod) {
   return mod && typeof mod.filename === 'string' ? mod.filename : null;
 }
@@ -144,6 +169,13 @@ function validateId(id) {
   if (id === '') throw internal.errors.invalidArgValue('id', id, 'must be a non-empty string');
 }
 
+// A built-in keeps its "node:" prefix only when the id had it.
+function resolveFrom(id, parent) {
+  const resolved = op_module_resolve(id, referrerOf(parent), 'require');
+  if (resolved.startsWith('node:') && !id.startsWith('node:')) return resolved.slice(5);
+  return resolved;
+}
+
 function makeRequire(mod) {
   function require(id) {
     validateId(id);
@@ -151,9 +183,7 @@ function makeRequire(mod) {
   }
   require.resolve = function resolve(id) {
     validateId(id);
-    const resolved = op_module_resolve(id, referrerOf(mod), 'require');
-    if (resolved.startsWith('node:') && !id.startsWith('node:')) return resolved.slice(5);
-    return resolved;
+    return resolveFrom(id, mod);
   };
   require.cache = Module._cache;
   Object.defineProperty(require, 'main', {
