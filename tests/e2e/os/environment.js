@@ -1,0 +1,15 @@
+// Answers taken from the environment follow changes made through process.env after the module loaded.
+const os = require('os');
+
+process.env.HOME = '/home/someone';
+process.env.TMPDIR = '/var/tmp/zelk-case/';
+process.env.SHELL = '/bin/zsh';
+console.log(os.homedir(), os.tmpdir());
+const info = os.userInfo();
+console.log(Object.keys(info).join(), info.uid, info.gid, info.homedir, info.shell);
+console.log(typeof info.username, typeof os.hostname());
+
+delete process.env.SHELL;
+console.log(os.userInfo().shell);
+process.env.SHELL = '';
+console.log(os.userInfo().shell);
