@@ -46,6 +46,10 @@ class StringDecoder {
     if (this.encoding !== 'utf8') return internal.decodeBytes(bytes, this.encoding);
     if (this.pending.length > 0) bytes = concat(this.pending, bytes);
     const cut = incompleteStart(bytes);
+    if (cut === bytes.length) {
+      this.pending = EMPTY;
+      return internal.decodeBytes(bytes, 'utf8');
+    }
     this.pending = bytes.slice(cut);
     return internal.decodeBytes(bytes.subarray(0, cut), 'utf8');
   }
