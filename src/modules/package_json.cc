@@ -315,10 +315,11 @@ std::optional<PackageJson> parse_package_json(std::string_view text) {
   PackageJson pkg;
   if (const Json* main = json->find("main"); main && main->is_string()) pkg.main = main->as_string();
   if (const Json* type = json->find("type")) pkg.type = *type;
-  if (json->find("exports")) {
+  if (json->find("exports") || json->find("imports")) {
     auto doc = parse_doc_json(text);
     if (!doc) return std::nullopt;
     if (const DocJson* exports = doc->find("exports")) pkg.exports = *exports;
+    if (const DocJson* imports = doc->find("imports")) pkg.imports = *imports;
   }
   return pkg;
 }

@@ -22,8 +22,9 @@
 namespace zelk::modules {
 
 // A JSON value whose objects keep their members in the order the document writes them. Used only for the
-// "exports" field: Node visits export conditions in document order, so a package that lists "require"
-// before "default" gets its CommonJS build from require(). Everything else uses the ordered Json map.
+// "exports" and "imports" fields: Node visits conditions in document order, so a package that lists
+// "require" before "default" gets its CommonJS build from require(). Everything else uses the ordered Json
+// map.
 struct DocJson {
   using Members = std::vector<std::pair<std::string, DocJson>>;
   using Value = std::variant<std::nullptr_t, bool, double, std::string, std::vector<DocJson>, Members>;
@@ -49,6 +50,7 @@ struct PackageJson {
   std::optional<std::string> main;  // "main" when it is a string
   std::optional<Json> type;         // "type" as written, any JSON value
   std::optional<DocJson> exports;   // "exports" in document order
+  std::optional<DocJson> imports;   // "imports" (the package's own "#name" specifiers) in document order
 };
 
 // Directory path -> its package.json record, or nullptr when the directory has none that parses.

@@ -98,10 +98,17 @@ std::span<const std::string_view> conditions(Mode mode) {
                                : std::span<const std::string_view>(kImportConditions);
 }
 
-// A target of the exports field: a string (stars replaced by the pattern match), an array (first that
-// resolves) or a condition object (keys in document order, the mode's conditions only).
+std::expected<std::string, OpError> resolve_package(std::string_view specifier,
+                                                    std::optional<std::string_view> referrer,
+                                                    const std::string& base, Context& cx);
+
+// A target of the exports or imports field: a string (stars replaced by the pattern match), an array (first
+// that resolves) or a condition object (keys in document order, the mode's conditions only). A string must
+// start with "./"; in the imports field (`imports_cx` given) a bare package name is also allowed and
+// resolves as a package seen from the package's own directory.
 std::optional<std::string> resolve_target(const DocJson& target, const std::optional<std::string>& match,
-                                          const std::string& package_dir, Mode mode) {
+                                          const std::string& package_dir, Mode mode,
+                                          Context* imports_cx = nullptr) {
   if (target.is_string()) {
     std::string s = target.as_string();
     if (match) {
@@ -115,12 +122,18 @@ std::optional<std::string> resolve_target(const DocJson& target, const std::opti
       }
       s = std::move(replaced);
     }
+    if (imports_cx && !s.empty() && !is_relative_or_absolute(s) && !s.starts_with("#") &&
+        s.find(':') == std::string::npos) {
+      auto found = resolve_package(s, join_path(package_dir, "package.json"), package_dir, *imports_cx);
+      if (found) return *found;
+      return std::nullopt;
+    }
     if (s.size() < 2 || !s.starts_with("./")) return std::nullopt;
     return normalize_path(join_path(package_dir, s));
   }
   if (target.is_array()) {
     for (const DocJson& item : target.as_array()) {
-      if (auto r = resolve_target(item, match, package_dir, mode)) return r;
+      if (auto r = resolve_target(item, match, package_dir, mode, imports_cx)) return r;
     }
     return std::nullopt;
   }
@@ -130,10 +143,40 @@ std::optional<std::string> resolve_target(const DocJson& target, const std::opti
       bool known = false;
       for (auto c : conds) known = known || key == c;
       if (!known) continue;
-      if (auto r = resolve_target(value, match, package_dir, mode)) return r;
+      if (auto r = resolve_target(value, match, package_dir, mode, imports_cx)) return r;
     }
   }
   return std::nullopt;
+}
+
+// The entry of a subpath map (exports) or imports map for `key`: an exact entry first, else the pattern
+// entry whose key is longest (on equal length the smaller key), with the text its "*" matched.
+struct MapEntry {
+  const DocJson* value;
+  std::optional<std::string> match;
+};
+
+std::optional<MapEntry> match_map(const DocJson::Members& entries, const std::string& key) {
+  for (const auto& [k, value] : entries) {
+    if (k == key) return MapEntry{&value, std::nullopt};
+  }
+  const std::pair<std::string, DocJson>* best = nullptr;
+  std::string best_match;
+  for (const auto& entry : entries) {
+    const std::string& k = entry.first;
+    std::size_t star = k.find('*');
+    if (star == std::string::npos) continue;
+    std::string_view prefix = std::string_view(k).substr(0, star);
+    std::string_view suffix = std::string_view(k).substr(star + 1);
+    if (!key.starts_with(prefix) || !key.ends_with(suffix) || key.size() < k.size() - 1) continue;
+    if (best && (k.size() < best->first.size() || (k.size() == best->first.size() && k >= best->first))) {
+      continue;
+    }
+    best = &entry;
+    best_match = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
+  }
+  if (!best) return std::nullopt;
+  return MapEntry{&best->second, std::move(best_match)};
 }
 
 std::optional<std::string> resolve_exports(const DocJson& exports, const std::string& subpath,
@@ -150,28 +193,9 @@ std::optional<std::string> resolve_exports(const DocJson& exports, const std::st
     if (subpath != ".") return std::nullopt;
     return resolve_target(exports, std::nullopt, package_dir, mode);
   }
-  const auto& entries = exports.as_object();
-  for (const auto& [key, value] : entries) {
-    if (key == subpath) return resolve_target(value, std::nullopt, package_dir, mode);
-  }
-  // Patterns: the longest key wins; on equal length the smaller key.
-  const std::pair<std::string, DocJson>* best = nullptr;
-  std::string best_match;
-  for (const auto& entry : entries) {
-    const std::string& key = entry.first;
-    std::size_t star = key.find('*');
-    if (star == std::string::npos) continue;
-    std::string_view prefix = std::string_view(key).substr(0, star);
-    std::string_view suffix = std::string_view(key).substr(star + 1);
-    if (!subpath.starts_with(prefix) || !subpath.ends_with(suffix) || subpath.size() < key.size() - 1) continue;
-    if (best && (key.size() < best->first.size() || (key.size() == best->first.size() && key >= best->first))) {
-      continue;
-    }
-    best = &entry;
-    best_match = subpath.substr(prefix.size(), subpath.size() - prefix.size() - suffix.size());
-  }
-  if (!best) return std::nullopt;
-  return resolve_target(best->second, best_match, package_dir, mode);
+  auto entry = match_map(exports.as_object(), subpath);
+  if (!entry) return std::nullopt;
+  return resolve_target(*entry->value, entry->match, package_dir, mode);
 }
 
 OpError not_found(std::string_view specifier, std::optional<std::string_view> referrer,
@@ -224,6 +248,49 @@ std::expected<std::string, OpError> resolve_package(std::string_view specifier,
     dir = std::move(parent);
   }
   return std::unexpected(not_found(specifier, referrer, base, cx.mode, std::nullopt));
+}
+
+// A "#name" specifier: looked up in the "imports" field of the nearest package.json above the base
+// directory (the package scope; the walk stops at a node_modules folder). The target must be a file.
+std::expected<std::string, OpError> resolve_imports(std::string_view specifier,
+                                                    std::optional<std::string_view> referrer,
+                                                    const std::string& base, Context& cx) {
+  std::string from = referrer ? std::string(*referrer) : base;
+  std::optional<std::string> scope;
+  for (std::string dir = base;;) {
+    std::string_view name = std::string_view(dir).substr(dir.rfind('/') + 1);
+    if (name == "node_modules") break;
+    if (cx.packages.get(dir)) {
+      scope = dir;
+      break;
+    }
+    std::string parent = parent_dir(dir);
+    if (parent == dir || dir == "." || dir.empty()) break;
+    dir = std::move(parent);
+  }
+  std::string key(specifier);
+  if (key == "#" || key.starts_with("#/")) {
+    std::string message =
+        "Invalid module \"" + key + "\" is not a valid internal imports specifier name imported from " + from;
+    return std::unexpected(
+        OpError::make("TypeError", std::move(message)).with_code("ERR_INVALID_MODULE_SPECIFIER"));
+  }
+  if (scope) {
+    const PackageJson* pkg = cx.packages.get(*scope);
+    if (pkg->imports && pkg->imports->is_object()) {
+      if (auto entry = match_map(pkg->imports->as_object(), key)) {
+        auto target = resolve_target(*entry->value, entry->match, *scope, cx.mode, &cx);
+        if (target && is_file(*target)) return canonicalize(*target);
+        // A mapped file that does not exist is reported under its path, as Node does.
+        if (target) return std::unexpected(not_found(*target, referrer, base, cx.mode, *target));
+      }
+    }
+  }
+  std::string message = "Package import specifier \"" + key + "\" is not defined";
+  if (scope) message += " in package " + join_path(*scope, "package.json");
+  message += " imported from " + from;
+  return std::unexpected(
+      OpError::make("TypeError", std::move(message)).with_code("ERR_PACKAGE_IMPORT_NOT_DEFINED"));
 }
 
 // The bytes of a file: URL after "file://", percent-decoded, as a path.
@@ -414,6 +481,7 @@ std::expected<std::string, OpError> resolve(std::string_view specifier, std::opt
     if (auto found = probe(candidate, cx)) return canonicalize(*found);
     return std::unexpected(not_found(specifier, referrer, base, mode, candidate));
   }
+  if (specifier.starts_with("#")) return resolve_imports(specifier, referrer, base, cx);
   return resolve_package(specifier, referrer, base, cx);
 }
 

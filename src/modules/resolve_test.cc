@@ -79,6 +79,12 @@ class ResolveTest : public ::testing::Test {
     write("deep/er/main.js");
     write("deep/node_modules/plain/index.js");
     write("deep/node_modules/shadowed/package.json", R"({"exports": {".": "./index.js"}})");
+    // Package imports: the nearest package.json above the importer holds the "#" map.
+    write("app/package.json", R"({"imports": {"#u": "./lib/u.js", "#c": {"import": "./lib/c.mjs", "default": "./lib/c.js"},
+      "#f/*": "./lib/f/*.js", "#dep": "plain", "#gone": "./lib/gone.js"}})");
+    for (auto f : {"lib/u.js", "lib/c.mjs", "lib/c.js", "lib/f/x.js"}) write(std::string("app/") + f);
+    write("app/node_modules/inner/package.json", R"({"imports": {"#own": "./own.js"}})");
+    write("app/node_modules/inner/own.js");
     write("deep/node_modules/shadowed/index.js");
   }
 
@@ -167,6 +173,17 @@ TEST_F(ResolveTest, ResolvesSpecifiers) {
       // A package with exports ends the search: the outer node_modules is not tried.
       {"shadowed/hidden.js", "deep/er/main.js", R, "!MODULE_NOT_FOUND"},
       {"shadowed/hidden.js", "main.js", R, "node_modules/shadowed/hidden.js"},
+      // Imports: exact keys, conditions, patterns, bare targets; each package sees its own map only.
+      {"#u", "app/sub/main.js", R, "app/lib/u.js"},
+      {"#c", "app/main.js", R, "app/lib/c.js"},
+      {"#c", "app/main.js", I, "app/lib/c.mjs"},
+      {"#f/x", "app/main.js", I, "app/lib/f/x.js"},
+      {"#dep", "app/main.js", R, "node_modules/plain/index.js"},
+      {"#own", "app/node_modules/inner/own.js", R, "app/node_modules/inner/own.js"},
+      {"#own", "app/main.js", R, "!ERR_PACKAGE_IMPORT_NOT_DEFINED"},
+      {"#u", "main.js", R, "!ERR_PACKAGE_IMPORT_NOT_DEFINED"},
+      {"#gone", "app/main.js", I, "!ERR_MODULE_NOT_FOUND"},
+      {"#", "app/main.js", R, "!ERR_INVALID_MODULE_SPECIFIER"},
   };
   for (const Case& c : cases) {
     std::string spec = c.specifier;
