@@ -49,7 +49,8 @@ class AssertionError extends Error {
     internal.errors.validateObject(options, 'options');
     const { message, actual, expected, operator, stackStartFn } = options;
     super(message !== undefined ? String(message) : defaultMessage(actual, expected, operator));
-    // Like Node, the stack's first line carries the code, while `name` itself stays plain.
+    // Like Node, the stack's first line carries the code while `name` itself stays plain: the stack takes
+    // the name it sees when first read, so it is read below before the plain name is set.
     Object.defineProperty(this, 'name', {
       value: 'AssertionError [ERR_ASSERTION]',
       enumerable: false,
@@ -61,6 +62,7 @@ class AssertionError extends Error {
     this.actual = actual;
     this.expected = expected;
     this.operator = operator;
+    // Frames of the assertion functions themselves are left out: the stack starts at the caller.
     Error.captureStackTrace(this, typeof stackStartFn === 'function' ? stackStartFn : new.target);
     void this.stack;
     this.name = 'AssertionError';
