@@ -1074,6 +1074,23 @@ for (const name of Object.getOwnPropertyNames(Buffer.prototype)) {
   }
 }
 
+// Node's per-encoding shortcuts (utf8Write, latin1Slice, hexSlice, ...): undocumented, but packages that
+// encode strings into buffers call them directly.
+for (const [prefix, encoding] of [['ascii', 'ascii'], ['base64', 'base64'], ['base64url', 'base64url'],
+  ['hex', 'hex'], ['latin1', 'latin1'], ['ucs2', 'utf16le'], ['utf8', 'utf8']]) {
+  const methods = {
+    [`${prefix}Slice`](start, end) {
+      return this.toString(encoding, start, end);
+    },
+    [`${prefix}Write`](string, offset, length) {
+      return this.write(string, offset === undefined ? 0 : offset, length, encoding);
+    },
+  };
+  for (const name of Object.keys(methods)) {
+    Object.defineProperty(Buffer.prototype, name, { value: methods[name], writable: true, configurable: true });
+  }
+}
+
 Object.defineProperties(Buffer, {
   from: { value: from, writable: true, configurable: true },
   of: { value: of, writable: true, configurable: true },
