@@ -4,9 +4,10 @@
 // as lazy globals, so this module is evaluated only when a script first touches one of them.
 //
 // State lives in own properties whose names begin with "_" (inspection shows them, other modules read some
-// of them). The fetch classes are placeholders that throw ERR_NOT_SUPPORTED until the fetch interface lands.
+// of them). The fetch classes (Blob, Headers, Request, Response, fetch) sit at the end; fetch sends HTTP and
+// HTTPS requests through op_fetch and answers data: URLs itself.
 
-const { op_utf8_encode, op_utf8_decode } = internal.ops;
+const { op_utf8_encode, op_utf8_decode, op_fetch } = internal.ops;
 const { atob, btoa } = require('buffer');
 
 // The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
@@ -621,52 +622,471 @@ function structuredClone(value, options) {
   return cloneValue(value, new Map());
 }
 
-// The fetch interface is not built yet: every entry point says so and names what to use instead.
-const kHttpAlternative = 'use a child process such as curl (child_process.execFile) for HTTP requests instead';
+// ---- fetch: Blob, Headers, Request, Response and fetch ----
+//
+// Bodies are whole byte arrays in memory. Several objects may share one array (a request built from
+// another, a clone, a body made from a view); none of these classes ever writes into one, so sharing is
+// safe.
 
-function notSupported(feature, alternative) {
-  return internal.errors.codeError(Error, 'ERR_NOT_SUPPORTED',
-                                   `${feature} is not supported by Zelk yet; ${alternative}`);
+const kHeaderName = /^[!#$%&'*+\-.^_`|~0-9A-Za-z]+$/;
+const kDataUrl = /^data:([^,]*?)(;base64)?,([\s\S]*)$/;
+const kNullBodyStatus = new Set([204, 304]);
+
+let urlModule;
+let defaultDecoder;
+
+function urlClasses() {
+  urlModule ??= require('url');
+  return urlModule;
+}
+
+function utf8Bytes(text) {
+  return op_utf8_encode(String(text).toWellFormed());
+}
+
+function decodeText(bytes) {
+  defaultDecoder ??= new TextDecoder();
+  return defaultDecoder.decode(bytes);
+}
+
+function copyBytes(bytes) {
+  const copy = new Uint8Array(bytes.length);
+  copy.set(bytes);
+  return copy;
+}
+
+function blobPartBytes(part) {
+  if (part instanceof Blob) return part._bytes;
+  if (typeof part === 'string') return utf8Bytes(part);
+  if (ArrayBuffer.isView(part)) return new Uint8Array(part.buffer, part.byteOffset, part.byteLength);
+  return new Uint8Array(part);
 }
 
 class Blob {
-  constructor() {
-    throw notSupported('Blob', 'use Buffer instead');
+  constructor(parts = [], options = {}) {
+    if (!Array.isArray(parts)) throw internal.errors.invalidArgType('sources', 'a sequence', parts);
+    const chunks = parts.map(blobPartBytes);
+    let size = 0;
+    for (const chunk of chunks) size += chunk.length;
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    this._bytes = bytes;
+    this._type = options?.type ? String(options.type).toLowerCase() : '';
   }
+
+  get size() {
+    return this._bytes.length;
+  }
+
+  get type() {
+    return this._type;
+  }
+
+  async text() {
+    return decodeText(this._bytes);
+  }
+
+  async arrayBuffer() {
+    return copyBytes(this._bytes).buffer;
+  }
+
+  async bytes() {
+    return copyBytes(this._bytes);
+  }
+
+  slice(start, end, type) {
+    const blob = new Blob();
+    blob._bytes = Uint8Array.prototype.slice.call(this._bytes, start, end);
+    blob._type = type === undefined ? '' : String(type).toLowerCase();
+    return blob;
+  }
+}
+
+function headerName(name) {
+  const text = String(name);
+  if (!kHeaderName.test(text)) throw new TypeError(`Header name must be a valid HTTP token ["${text}"]`);
+  return text.toLowerCase();
+}
+
+function headerValue(value) {
+  return String(value).trim();
 }
 
 class Headers {
-  constructor() {
-    throw notSupported('Headers', kHttpAlternative);
+  constructor(init) {
+    Object.defineProperty(this, '_map', { value: new Map(), writable: true, enumerable: false, configurable: true });
+    if (!init) return;
+    if (init instanceof Headers) {
+      for (const [name, value] of init) this.append(name, value);
+    } else if (typeof init[Symbol.iterator] === 'function') {
+      for (const [name, value] of init) this.append(name, value);
+    } else {
+      for (const name of Object.keys(init)) this.append(name, init[name]);
+    }
+  }
+
+  append(name, value) {
+    const key = headerName(name);
+    const text = headerValue(value);
+    const old = this._map.get(key);
+    if (key === 'set-cookie') {
+      if (old) old.push(text);
+      else this._map.set(key, [text]);
+    } else {
+      this._map.set(key, old === undefined ? text : `${old}, ${text}`);
+    }
+  }
+
+  set(name, value) {
+    const key = headerName(name);
+    const text = headerValue(value);
+    this._map.set(key, key === 'set-cookie' ? [text] : text);
+  }
+
+  get(name) {
+    const value = this._map.get(headerName(name));
+    if (value === undefined) return null;
+    return Array.isArray(value) ? value.join(', ') : value;
+  }
+
+  getSetCookie() {
+    const list = this._map.get('set-cookie');
+    return list ? [...list] : [];
+  }
+
+  has(name) {
+    return this._map.has(headerName(name));
+  }
+
+  delete(name) {
+    this._map.delete(headerName(name));
+  }
+
+  * entries() {
+    const names = [...this._map.keys()].sort();
+    for (const name of names) {
+      const value = this._map.get(name);
+      if (Array.isArray(value)) {
+        for (const one of value) yield [name, one];
+      } else {
+        yield [name, value];
+      }
+    }
+  }
+
+  * keys() {
+    for (const [name] of this.entries()) yield name;
+  }
+
+  * values() {
+    for (const [, value] of this.entries()) yield value;
+  }
+
+  [Symbol.iterator]() {
+    return this.entries();
+  }
+
+  forEach(callback, thisArg) {
+    for (const [name, value] of this.entries()) callback.call(thisArg, value, name, this);
+  }
+
+  // Shown whole at any nesting level, as Node shows its headers.
+  [Symbol.for('nodejs.util.inspect.custom')](depth, options, inspect) {
+    const shown = {};
+    for (const [name, value] of this.entries()) shown[name] = value;
+    const inner = { ...options };
+    if (typeof inner.depth === 'number' && inner.depth < 0) inner.depth = 0;
+    return `Headers ${inspect(shown, inner)}`;
   }
 }
 
-class Request {
-  constructor() {
-    throw notSupported('Request', kHttpAlternative);
+// The bytes of a request or response body made from `value`; adds a content type to `headers` when the
+// kind of value implies one and the headers have none.
+function bodyBytes(value, headers) {
+  let bytes;
+  let type = '';
+  if (value === null || value === undefined) return null;
+  if (typeof value === 'string') {
+    bytes = utf8Bytes(value);
+    type = 'text/plain;charset=UTF-8';
+  } else if (value instanceof urlClasses().URLSearchParams) {
+    bytes = utf8Bytes(value.toString());
+    type = 'application/x-www-form-urlencoded;charset=UTF-8';
+  } else if (value instanceof Blob) {
+    bytes = value._bytes;
+    type = value._type;
+  } else if (ArrayBuffer.isView(value)) {
+    bytes = new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+  } else if (value instanceof ArrayBuffer) {
+    bytes = new Uint8Array(value);
+  } else {
+    bytes = utf8Bytes(value);
+  }
+  if (type !== '' && !headers.has('content-type')) headers.set('content-type', type);
+  return bytes;
+}
+
+function usedBody() {
+  return new TypeError('Body is unusable: Body has already been read');
+}
+
+// The members that requests and responses share. The subclasses create `_bytes` and `_used` themselves,
+// after their own fields, so that inspection lists them in that order.
+class Body {
+  get bodyUsed() {
+    return this._used;
+  }
+
+  get body() {
+    const bytes = this._bytes;
+    if (bytes === null) return null;
+    const owner = this;
+    const state = { read: false };
+    return {
+      getReader() {
+        return {
+          read() {
+            if (state.read) return Promise.resolve({ done: true, value: undefined });
+            state.read = true;
+            owner._used = true;
+            return Promise.resolve({ done: false, value: bytes });
+          },
+          releaseLock() {},
+          cancel() {
+            return Promise.resolve();
+          },
+        };
+      },
+      async * [Symbol.asyncIterator]() {
+        yield bytes;
+      },
+    };
+  }
+
+  // Marks the body used and hands on its bytes; throws when it was used before.
+  _consume() {
+    if (this._used) throw usedBody();
+    this._used = true;
+    return this._bytes ?? new Uint8Array(0);
+  }
+
+  async arrayBuffer() {
+    return copyBytes(this._consume()).buffer;
+  }
+
+  async bytes() {
+    return copyBytes(this._consume());
+  }
+
+  async text() {
+    return decodeText(this._consume());
+  }
+
+  async json() {
+    return JSON.parse(await this.text());
+  }
+
+  async blob() {
+    const bytes = this._consume();
+    return new Blob([bytes], { type: this._headers.get('content-type') ?? '' });
+  }
+
+  async formData() {
+    throw new TypeError('formData() is not supported by Zelk');
   }
 }
 
-class Response {
-  constructor() {
-    throw notSupported('Response', kHttpAlternative);
+class Request extends Body {
+  constructor(input, init = {}) {
+    super();
+    const source = input instanceof Request ? input : null;
+    this._url = source ? source._url : new (urlClasses().URL)(String(input)).href;
+    let method = 'GET';
+    if (init.method !== undefined) method = init.method;
+    else if (source) method = source._method;
+    this._method = String(method).toUpperCase();
+    this._headers = new Headers(init.headers ? init.headers : source?._headers);
+    this._redirect = init.redirect !== undefined ? init.redirect : source ? source._redirect : 'follow';
+    this._signal = init.signal !== undefined && init.signal !== null ? init.signal :
+      source ? source._signal : new AbortController().signal;
+    let bytes = null;
+    if (init.body !== undefined) {
+      if ((this._method === 'GET' || this._method === 'HEAD') && init.body !== null) {
+        throw new TypeError('Request with GET/HEAD method cannot have body.');
+      }
+      bytes = bodyBytes(init.body, this._headers);
+    } else if (source) {
+      bytes = source._bytes;
+    }
+    this._bytes = bytes;
+    this._used = false;
+  }
+
+  get url() {
+    return this._url;
+  }
+
+  get method() {
+    return this._method;
+  }
+
+  get headers() {
+    return this._headers;
+  }
+
+  get redirect() {
+    return this._redirect;
+  }
+
+  get signal() {
+    return this._signal;
+  }
+
+  clone() {
+    return new Request(this);
+  }
+}
+
+function checkStatus(status) {
+  if (status < 200 || status > 599) {
+    throw new RangeError('init["status"] must be in the range of 200 to 599, inclusive.');
+  }
+}
+
+class Response extends Body {
+  constructor(body = null, init = {}) {
+    super();
+    const status = init.status === undefined ? 200 : init.status;
+    checkStatus(status);
+    this._status = status;
+    this._statusText = init.statusText === undefined ? '' : String(init.statusText);
+    this._headers = new Headers(init.headers);
+    this._type = 'default';
+    this._url = '';
+    this._redirected = false;
+    this._bytes = bodyBytes(body, this._headers);
+    this._used = false;
+  }
+
+  get status() {
+    return this._status;
+  }
+
+  get statusText() {
+    return this._statusText;
+  }
+
+  get ok() {
+    return this._status >= 200 && this._status <= 299;
+  }
+
+  get headers() {
+    return this._headers;
+  }
+
+  get type() {
+    return this._type;
+  }
+
+  get url() {
+    return this._url;
+  }
+
+  get redirected() {
+    return this._redirected;
+  }
+
+  // The status is copied after construction: an error response (0) or an informational one (101) is a
+  // valid response to clone although the constructor would refuse its status.
+  clone() {
+    if (this._used) throw new TypeError('Response.clone: Body has already been consumed.');
+    const copy = new Response(null, { statusText: this._statusText, headers: this._headers });
+    copy._status = this._status;
+    copy._bytes = this._bytes;
+    copy._url = this._url;
+    copy._type = this._type;
+    copy._redirected = this._redirected;
+    return copy;
+  }
+
+  static json(data, init = {}) {
+    const headers = new Headers(init.headers);
+    if (!headers.has('content-type')) headers.set('content-type', 'application/json');
+    return new Response(JSON.stringify(data), { ...init, headers });
   }
 
   static error() {
-    throw notSupported('Response', kHttpAlternative);
+    const response = new Response(null, { status: 200 });
+    response._status = 0;
+    response._type = 'error';
+    return response;
   }
 
-  static json() {
-    throw notSupported('Response', kHttpAlternative);
-  }
-
-  static redirect() {
-    throw notSupported('Response', kHttpAlternative);
+  static redirect(url, status = 302) {
+    const location = new (urlClasses().URL)(String(url)).href;
+    return new Response(null, { status, headers: { location } });
   }
 }
 
-function fetch(input, init) {
-  return Promise.reject(notSupported('fetch', kHttpAlternative));
+function fetchFailed(cause) {
+  return new TypeError('fetch failed', { cause });
+}
+
+function dataUrlResponse(text) {
+  const match = kDataUrl.exec(text);
+  if (match === null) throw new TypeError('Invalid data: URL: there is no comma before the data');
+  const data = decodeURIComponent(match[3]);
+  const bytes = match[2] ? require('buffer').Buffer.from(data, 'base64') : utf8Bytes(data);
+  return new Response(bytes, { headers: { 'content-type': match[1] || 'text/plain;charset=US-ASCII' } });
+}
+
+// Rejects with the signal's reason once it aborts; the request itself keeps running natively and its
+// result is dropped.
+function whenAborted(signal) {
+  return new Promise((resolve, reject) => {
+    signal.addEventListener('abort', () => reject(signal.reason), { once: true });
+  });
+}
+
+async function fetch(input, init = {}) {
+  const req = new Request(input, init);
+  const signal = req._signal;
+  if (signal.aborted) throw signal.reason;
+  const url = new (urlClasses().URL)(req._url);
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') {
+    if (req._url.startsWith('data:')) return dataUrlResponse(req._url);
+    throw fetchFailed(new Error('not implemented... yet...'));
+  }
+  const headers = [...req._headers.entries()];
+  if (!req._headers.has('user-agent')) headers.push(['user-agent', 'zelk']);
+  if (!req._headers.has('accept')) headers.push(['accept', '*/*']);
+  let result;
+  try {
+    const pending = op_fetch(req._url, req._method, headers, req._bytes ?? undefined, req._redirect);
+    result = await Promise.race([pending, whenAborted(signal)]);
+  } catch (err) {
+    if (signal.aborted) throw signal.reason;
+    throw fetchFailed(err);
+  }
+  const [head, body] = result;
+  if (req._redirect === 'error' && head.status >= 300 && head.status <= 399) {
+    throw fetchFailed(new Error('unexpected redirect'));
+  }
+  const nullBody = kNullBodyStatus.has(head.status) || req._method === 'HEAD';
+  const response = new Response(nullBody ? null : body, {
+    status: head.status < 200 ? 200 : head.status,
+    statusText: head.statusText,
+    headers: head.headers,
+  });
+  response._status = head.status;
+  response._url = head.url;
+  response._type = 'basic';
+  response._redirected = head.redirected;
+  return response;
 }
 
 module.exports = {

@@ -1,6 +1,623 @@
-// Placeholder until the fetch client lands: registers nothing.
+// The fetch client op. One curl multi handle per runtime carries every request; libcurl tells us which
+// sockets to watch and when to wake it (CURLMOPT_SOCKETFUNCTION / CURLMOPT_TIMERFUNCTION), and we turn
+// those into uv_poll_t and uv_timer_t handles on the runtime's loop, so requests make progress whenever the
+// loop runs and nothing blocks the JavaScript thread.
+//
+// The two clients of the fetch design (one that follows redirects, one that does not) share the multi
+// handle's connection pool: the redirect policy is a per-request option in libcurl, and pooling across the
+// two is invisible to scripts.
+#include "api/net/fetch_ops.h"
+
+#include <curl/curl.h>
+#include <uv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "api/net/net_families.h"
+#include "api/sys/utf8.h"
+#include "platform/sys_env.h"
 
 namespace zelk::api::net {
-void register_fetch_ops(Extension&) {}
+
+namespace {
+
+constexpr AsyncOpDecl kAsyncOps[] = {
+    {"op_fetch", op_fetch},
+};
+
+constexpr long kMaxRedirects = 20;
+// libcurl has no way to switch its connect time-out off (0 means its 300 s default); a year is never.
+constexpr long kConnectTimeoutMs = 365L * 24 * 3600 * 1000;
+
+struct StatusPhrase {
+  long code;
+  std::string_view text;
+};
+
+// The IANA reason phrases for 100 to 511.
+constexpr StatusPhrase kStatusPhrases[] = {
+    {100, "Continue"},
+    {101, "Switching Protocols"},
+    {102, "Processing"},
+    {103, "Early Hints"},
+    {200, "OK"},
+    {201, "Created"},
+    {202, "Accepted"},
+    {203, "Non-Authoritative Information"},
+    {204, "No Content"},
+    {205, "Reset Content"},
+    {206, "Partial Content"},
+    {207, "Multi-Status"},
+    {208, "Already Reported"},
+    {226, "IM Used"},
+    {300, "Multiple Choices"},
+    {301, "Moved Permanently"},
+    {302, "Found"},
+    {303, "See Other"},
+    {304, "Not Modified"},
+    {305, "Use Proxy"},
+    {307, "Temporary Redirect"},
+    {308, "Permanent Redirect"},
+    {400, "Bad Request"},
+    {401, "Unauthorized"},
+    {402, "Payment Required"},
+    {403, "Forbidden"},
+    {404, "Not Found"},
+    {405, "Method Not Allowed"},
+    {406, "Not Acceptable"},
+    {407, "Proxy Authentication Required"},
+    {408, "Request Timeout"},
+    {409, "Conflict"},
+    {410, "Gone"},
+    {411, "Length Required"},
+    {412, "Precondition Failed"},
+    {413, "Payload Too Large"},
+    {414, "URI Too Long"},
+    {415, "Unsupported Media Type"},
+    {416, "Range Not Satisfiable"},
+    {417, "Expectation Failed"},
+    {418, "I'm a teapot"},
+    {421, "Misdirected Request"},
+    {422, "Unprocessable Entity"},
+    {423, "Locked"},
+    {424, "Failed Dependency"},
+    {425, "Too Early"},
+    {426, "Upgrade Required"},
+    {428, "Precondition Required"},
+    {429, "Too Many Requests"},
+    {431, "Request Header Fields Too Large"},
+    {451, "Unavailable For Legal Reasons"},
+    {500, "Internal Server Error"},
+    {501, "Not Implemented"},
+    {502, "Bad Gateway"},
+    {503, "Service Unavailable"},
+    {504, "Gateway Timeout"},
+    {505, "HTTP Version Not Supported"},
+    {506, "Variant Also Negotiates"},
+    {507, "Insufficient Storage"},
+    {508, "Loop Detected"},
+    {510, "Not Extended"},
+    {511, "Network Authentication Required"},
+};
+
+bool is_token_char(unsigned char c) {
+  if (c >= '0' && c <= '9') return true;
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+  return std::strchr("!#$%&'*+-.^_`|~", c) != nullptr && c != '\0';
+}
+
+// A header value may hold tabs, visible characters and bytes above 0x7F, but no other control characters:
+// a CR or LF would let a value smuggle in extra header lines.
+bool is_valid_header_value(std::string_view value) {
+  return std::ranges::none_of(value, [](char ch) {
+    auto c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t') || c == 0x7f;
+  });
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::optional<std::string> env_first(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (auto value = platform::env_get(name); value && !value->empty()) return value;
+  }
+  return std::nullopt;
+}
+
+// Proxy settings, read from the environment once when the clients are built. HTTP_PROXY is ignored when
+// REQUEST_METHOD is set: under CGI, a request's "Proxy:" header arrives as HTTP_PROXY and must not steer
+// our outgoing requests.
+struct ProxySettings {
+  std::optional<std::string> http;
+  std::optional<std::string> https;
+  std::optional<std::string> all;
+  std::string no_proxy;
+
+  static ProxySettings from_environment() {
+    ProxySettings p;
+    if (!platform::env_get("REQUEST_METHOD")) p.http = env_first({"http_proxy", "HTTP_PROXY"});
+    p.https = env_first({"https_proxy", "HTTPS_PROXY"});
+    p.all = env_first({"all_proxy", "ALL_PROXY"});
+    p.no_proxy = env_first({"no_proxy", "NO_PROXY"}).value_or("");
+    return p;
+  }
+
+  // The proxy for a URL by its scheme, or "" for a direct connection.
+  std::string for_url(std::string_view url) const {
+    bool https = url.size() >= 6 && lower(url.substr(0, 6)) == "https:";
+    const auto& specific = https ? this->https : http;
+    if (specific) return *specific;
+    return all.value_or("");
+  }
+};
+
+// Response header lines grouped by name: names in the order of their first line, values in arrival order.
+class HeaderGroups {
+ public:
+  void clear() {
+    groups_.clear();
+    index_.clear();
+  }
+  void add(std::string name, std::string value) {
+    auto [it, inserted] = index_.try_emplace(name, groups_.size());
+    if (inserted) groups_.push_back({std::move(name), {}});
+    groups_[it->second].second.push_back(std::move(value));
+    last_ = it->second;
+  }
+  // An obsolete folded line continues the last value.
+  void continue_last(std::string_view more) {
+    if (groups_.empty()) return;
+    std::string& value = groups_[last_].second.back();
+    value += ' ';
+    value += more;
+  }
+  Json to_pairs() const {
+    JsonArray pairs;
+    for (const auto& [name, values] : groups_) {
+      for (const std::string& raw : values) {
+        std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+        pairs.push_back(JsonArray{Json(name), Json(*sys::utf8_decode(bytes, false))});
+      }
+    }
+    return Json(std::move(pairs));
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::size_t last_ = 0;
+};
+
+// One request in flight. Owned by the pool from curl_multi_add_handle until it completes or the pool goes.
+struct Transfer {
+  CURL* easy = nullptr;
+  curl_slist* header_list = nullptr;
+  std::string url;
+  Bytes request_body;
+  bool has_body = false;
+  HeaderGroups headers;
+  Bytes body;
+  bool body_started = false;
+  char error[CURL_ERROR_SIZE] = {};
+  OpCompletion done;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (header_list) curl_slist_free_all(header_list);
+  }
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new response (an interim 1xx or the next hop of a redirect): only the last one is reported.
+    t->headers.clear();
+    t->body.clear();
+    t->body_started = false;
+  } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+    t->headers.continue_last(trim(line));
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    t->headers.add(lower(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  t->body_started = true;
+  t->body.insert(t->body.end(), data, data + size * count);
+  return size * count;
+}
+
+// The failure text: libcurl's text for the code, then the detailed cause it wrote into the error buffer.
+// Once the body has started only the outer text is given, as for any failure while reading a body.
+std::string failure_text(const Transfer& t, CURLcode code) {
+  std::string text = curl_easy_strerror(code);
+  std::string_view detail = trim(t.error);
+  // libcurl often ends its detail with the same outer text; saying it twice helps nobody.
+  if (detail.ends_with(text) && detail.size() > text.size() + 2 &&
+      detail.substr(detail.size() - text.size() - 2, 2) == ": ") {
+    detail.remove_suffix(text.size() + 2);
+  }
+  if (!t.body_started && !detail.empty() && detail != text) {
+    text += ": ";
+    text += detail;
+  }
+  return text;
+}
+
+// libcurl would guess a scheme for "example.com"; a request needs an absolute URL, so the text is parsed
+// strictly first. Returns "" when it is acceptable.
+std::string check_url(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return "out of memory";
+  CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  curl_url_cleanup(parsed);
+  if (rc != CURLUE_OK) return std::string("builder error: invalid URL: ") + curl_url_strerror(rc);
+  return "";
+}
+
+OpError fetch_error(std::string message) { return OpError::make("Error", std::move(message)); }
+
+void ensure_curl_initialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+// The multi handle and the uv handles that drive it. Everything here runs on the loop thread.
+class ClientPool {
+ public:
+  ClientPool() : multi_(curl_multi_init()), proxy_(ProxySettings::from_environment()) {
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &ClientPool::on_socket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &ClientPool::on_timer_change);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  }
+
+  ~ClientPool() {
+    closing_ = true;
+    for (auto& [easy, transfer] : transfers_) curl_multi_remove_handle(multi_, easy);
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(multi_);
+    // Whatever libcurl did not hand back during cleanup is closed here; the loop frees the memory in its
+    // close callbacks when it runs next (the loop outlives the pool).
+    for (auto& [fd, socket] : sockets_) close_socket(socket);
+    sockets_.clear();
+    if (timer_) {
+      uv_timer_stop(timer_);
+      uv_close(reinterpret_cast<uv_handle_t*>(timer_), [](uv_handle_t* h) { delete reinterpret_cast<uv_timer_t*>(h); });
+    }
+  }
+
+  ClientPool(const ClientPool&) = delete;
+  ClientPool& operator=(const ClientPool&) = delete;
+
+  bool ok() const { return multi_ != nullptr; }
+
+  // Builds the easy handle and hands it to the multi handle; a request that cannot be built completes at
+  // once with its failure.
+  void start(uv_loop_t* loop, std::unique_ptr<Transfer> t, const std::string& method,
+             const std::vector<std::pair<std::string, std::string>>& headers, bool follow) {
+    if (!attach(loop)) {
+      t->done(std::unexpected(fetch_error("cannot start the HTTP client on the event loop")));
+      return;
+    }
+    for (const auto& [name, value] : headers) {
+      if (!is_http_token(name)) {
+        t->done(std::unexpected(fetch_error("builder error: invalid HTTP header name \"" + name + "\"")));
+        return;
+      }
+      if (!is_valid_header_value(value)) {
+        t->done(std::unexpected(fetch_error("builder error: invalid HTTP header value for \"" + name + "\"")));
+        return;
+      }
+    }
+    if (auto failure = check_url(t->url); !failure.empty()) {
+      t->done(std::unexpected(fetch_error(std::move(failure))));
+      return;
+    }
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+      t->done(std::unexpected(fetch_error("cannot create an HTTP request")));
+      return;
+    }
+    if (auto failure = configure(*t, method, headers, follow); !failure.empty()) {
+      t->done(std::unexpected(fetch_error(std::move(failure))));
+      return;
+    }
+    CURL* easy = t->easy;
+    transfers_.emplace(easy, std::move(t));
+    if (CURLMcode rc = curl_multi_add_handle(multi_, easy); rc != CURLM_OK) {
+      auto node = transfers_.extract(easy);
+      node.mapped()->done(std::unexpected(fetch_error(curl_multi_strerror(rc))));
+    }
+  }
+
+ private:
+  struct Socket {
+    uv_poll_t poll;
+    curl_socket_t fd;
+    ClientPool* pool;
+  };
+
+  bool attach(uv_loop_t* loop) {
+    if (timer_) return timer_->loop == loop;
+    auto* timer = new uv_timer_t;
+    if (uv_timer_init(loop, timer) != 0) {
+      delete timer;
+      return false;
+    }
+    timer->data = this;
+    timer_ = timer;
+    return true;
+  }
+
+  // Returns "" on success, or the text of the failure.
+  std::string configure(Transfer& t, const std::string& method,
+                        const std::vector<std::pair<std::string, std::string>>& headers, bool follow) {
+    CURL* e = t.easy;
+    bool has_content_type = false;
+    bool has_expect = false;
+    for (const auto& [name, value] : headers) {
+      std::string lname = lower(name);
+      has_content_type = has_content_type || lname == "content-type";
+      has_expect = has_expect || lname == "expect";
+      // "Name;" is libcurl's way of sending a header with an empty value ("Name:" would remove it).
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      curl_slist* next = curl_slist_append(t.header_list, line.c_str());
+      if (!next) return "out of memory";
+      t.header_list = next;
+    }
+    // libcurl would otherwise add headers of its own that the caller never asked for.
+    std::vector<const char*> removals;
+    if (!has_expect) removals.push_back("Expect:");
+    if (t.has_body && !has_content_type) removals.push_back("Content-Type:");
+    for (const char* line : removals) {
+      curl_slist* next = curl_slist_append(t.header_list, line);
+      if (!next) return "out of memory";
+      t.header_list = next;
+    }
+
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    std::string proxy = proxy_.for_url(t.url);
+    // An explicit "" also stops libcurl from reading the proxy variables by its own rules.
+    curl_easy_setopt(e, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(e, CURLOPT_NOPROXY, proxy_.no_proxy.c_str());
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    if (t.header_list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.header_list);
+
+    // The method: the standard ones through libcurl's own modes, so that a followed 301/302/303 turns a
+    // POST into a GET as browsers do; any other text is sent as it is.
+    if (t.has_body || method == "POST") {
+      static const char kEmpty[] = "";
+      const void* data = t.request_body.empty() ? static_cast<const void*>(kEmpty) : t.request_body.data();
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request_body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, data);
+      if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      if (method != "GET") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    return "";
+  }
+
+  static int on_socket(CURL*, curl_socket_t fd, int action, void* user, void* socketp) {
+    auto* pool = static_cast<ClientPool*>(user);
+    auto* socket = static_cast<Socket*>(socketp);
+    if (action == CURL_POLL_REMOVE) {
+      if (socket) {
+        pool->sockets_.erase(fd);
+        close_socket(socket);
+        curl_multi_assign(pool->multi_, fd, nullptr);
+      }
+      return 0;
+    }
+    if (pool->closing_ || !pool->timer_) return 0;
+    if (!socket) {
+      socket = new Socket{};
+      socket->fd = fd;
+      socket->pool = pool;
+      if (uv_poll_init_socket(pool->timer_->loop, &socket->poll, fd) != 0) {
+        delete socket;
+        return -1;
+      }
+      socket->poll.data = socket;
+      pool->sockets_[fd] = socket;
+      curl_multi_assign(pool->multi_, fd, socket);
+    }
+    int events = 0;
+    if (action == CURL_POLL_IN || action == CURL_POLL_INOUT) events |= UV_READABLE;
+    if (action == CURL_POLL_OUT || action == CURL_POLL_INOUT) events |= UV_WRITABLE;
+    uv_poll_start(&socket->poll, events, &ClientPool::on_poll);
+    return 0;
+  }
+
+  static void close_socket(Socket* socket) {
+    uv_poll_stop(&socket->poll);
+    uv_close(reinterpret_cast<uv_handle_t*>(&socket->poll),
+             [](uv_handle_t* h) { delete static_cast<Socket*>(h->data); });
+  }
+
+  static void on_poll(uv_poll_t* handle, int status, int events) {
+    auto* socket = static_cast<Socket*>(handle->data);
+    int flags = 0;
+    if (status < 0) flags |= CURL_CSELECT_ERR;
+    if (events & UV_READABLE) flags |= CURL_CSELECT_IN;
+    if (events & UV_WRITABLE) flags |= CURL_CSELECT_OUT;
+    ClientPool* pool = socket->pool;
+    int running = 0;
+    curl_multi_socket_action(pool->multi_, socket->fd, flags, &running);
+    pool->finish_done();
+  }
+
+  static int on_timer_change(CURLM*, long timeout_ms, void* user) {
+    auto* pool = static_cast<ClientPool*>(user);
+    if (!pool->timer_ || pool->closing_) return 0;
+    if (timeout_ms < 0) {
+      uv_timer_stop(pool->timer_);
+    } else {
+      // libcurl asks for 0 when it wants to run at once; the callback must not call back into it directly.
+      uv_timer_start(pool->timer_, &ClientPool::on_timeout, static_cast<std::uint64_t>(timeout_ms), 0);
+    }
+    return 0;
+  }
+
+  static void on_timeout(uv_timer_t* timer) {
+    auto* pool = static_cast<ClientPool*>(timer->data);
+    int running = 0;
+    curl_multi_socket_action(pool->multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+    pool->finish_done();
+  }
+
+  // Completes every transfer that libcurl reports done.
+  void finish_done() {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      CURLcode code = msg->data.result;
+      curl_multi_remove_handle(multi_, easy);
+      auto node = transfers_.extract(easy);
+      if (node.empty()) continue;
+      std::unique_ptr<Transfer> t = std::move(node.mapped());
+      if (code != CURLE_OK) {
+        t->done(std::unexpected(fetch_error(failure_text(*t, code))));
+        continue;
+      }
+      long status = 0;
+      char* effective = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+      std::string final_url = effective ? effective : t->url;
+      JsonObject head;
+      head["headers"] = t->headers.to_pairs();
+      head["redirected"] = Json(final_url != t->url);
+      head["status"] = Json(status);
+      head["statusText"] = Json(status_text(status));
+      head["url"] = Json(std::move(final_url));
+      OpValue::List result;
+      result.emplace_back(Json(std::move(head)));
+      result.emplace_back(std::move(t->body));
+      t->done(OpValue(std::move(result)));
+    }
+  }
+
+  CURLM* multi_ = nullptr;
+  ProxySettings proxy_;
+  uv_timer_t* timer_ = nullptr;
+  bool closing_ = false;
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  std::unordered_map<curl_socket_t, Socket*> sockets_;
+};
+
+Clients::Clients() = default;
+Clients::Clients(Clients&&) noexcept = default;
+Clients& Clients::operator=(Clients&&) noexcept = default;
+Clients::~Clients() = default;
+
+std::string_view status_text(long status) {
+  for (const StatusPhrase& p : kStatusPhrases) {
+    if (p.code == status) return p.text;
+  }
+  return "";
+}
+
+bool is_http_token(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return is_token_char(static_cast<unsigned char>(c)); });
+}
+
+// Arguments are checked here, on the JavaScript thread; the request itself starts on the loop.
+AsyncOpResult op_fetch(OpState& state, OpArgs args) {
+  auto url = string_arg(args, 0, "url");
+  if (!url) return std::unexpected(url.error());
+  std::string method = optional_string_arg(args, 1).value_or("GET");
+  if (!is_http_token(method)) return std::unexpected(OpError::make("TypeError", "Invalid method"));
+
+  std::vector<std::pair<std::string, std::string>> headers;
+  if (Json list = json_arg(args, 2); list.is_array()) {
+    for (const Json& item : list.as_array()) {
+      if (!item.is_array() || item.as_array().size() < 2 || !item.as_array()[0].is_string()) continue;
+      const Json& value = item.as_array()[1];
+      headers.emplace_back(item.as_array()[0].as_string(), value.is_string() ? value.as_string() : value.dump());
+    }
+  }
+
+  auto transfer = std::make_unique<Transfer>();
+  transfer->url = std::move(*url);
+  const OpValue& body = arg_at(args, 3);
+  if (body.is_bytes()) {
+    transfer->request_body = body.bytes();
+    transfer->has_body = true;
+  } else if (body.is_json() && body.json().is_string()) {
+    const std::string& text = body.json().as_string();
+    transfer->request_body.assign(text.begin(), text.end());
+    transfer->has_body = true;
+  }
+  auto redirect = optional_string_arg(args, 4);
+  bool follow = !(redirect && (*redirect == "manual" || *redirect == "error"));
+
+  Clients* clients = state.try_get<Clients>();
+  if (!clients) {
+    ensure_curl_initialised();
+    Clients fresh;
+    fresh.pool = std::make_unique<ClientPool>();
+    if (!fresh.pool->ok()) return std::unexpected(fetch_error("cannot create the HTTP client"));
+    clients = &state.put(std::move(fresh));
+  }
+
+  // The start runs at once on the loop thread, while the OpState (and so the pool) is alive.
+  ClientPool* pool = clients->pool.get();
+  PendingOp op;
+  op.on_loop = [pool, t = std::move(transfer), method = std::move(method), headers = std::move(headers),
+                follow](void* uv_loop, OpCompletion done) mutable {
+    t->done = std::move(done);
+    pool->start(static_cast<uv_loop_t*>(uv_loop), std::move(t), method, headers, follow);
+  };
+  return op;
+}
+
+void register_fetch_ops(Extension& ext) { ext.add_async_ops(kAsyncOps); }
+
 }  // namespace zelk::api::net

@@ -1,0 +1,36 @@
+// The fetch client: op_fetch sends one HTTP or HTTPS request on libcurl's multi interface, driven by the
+// runtime's libuv loop (curl's socket and timer callbacks become uv_poll_t and uv_timer_t handles), and
+// delivers [response head, body bytes] once the whole body has arrived.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "zelk/op.h"
+
+namespace zelk::api::net {
+
+class ClientPool;
+
+// The OpState entry of the fetch client, created by the first op_fetch of a runtime. It owns the curl
+// multi handle (and with it the connection pool), every request in flight and every uv handle on the
+// loop; its destructor closes them all, which is why the loop must outlive the OpState.
+struct Clients {
+  std::unique_ptr<ClientPool> pool;
+
+  Clients();
+  Clients(Clients&&) noexcept;
+  Clients& operator=(Clients&&) noexcept;
+  ~Clients();
+};
+
+// op_fetch(url, method, headers, body, redirect): a promise of [head, bytes]; see fetch_ops.cc.
+AsyncOpResult op_fetch(OpState& state, OpArgs args);
+
+// The standard reason phrase of an HTTP status code, or "" for a code without one.
+std::string_view status_text(long status);
+
+// True when `text` is a non-empty HTTP token (a valid method or header name).
+bool is_http_token(std::string_view text);
+
+}  // namespace zelk::api::net
