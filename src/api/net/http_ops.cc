@@ -1,6 +1,654 @@
-// Placeholder until the HTTP server lands: registers nothing.
+#include "api/net/http_ops.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <llhttp.h>
+#include <uv.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "api/net/http_wire.h"
 #include "api/net/net_families.h"
+#include "event/event_loop.h"
 
 namespace zelk::api::net {
-void register_http_ops(Extension&) {}
+
+struct HttpConnection;
+
+// A request taken off a connection that JavaScript has not accepted yet.
+struct QueuedRequest {
+  Json head;
+  Bytes body;
+};
+
+struct HttpServerEntry {
+  HttpCore* core = nullptr;
+  uv_tcp_t* listener = nullptr;  // freed by its close callback
+  std::deque<QueuedRequest> queue;
+  std::deque<OpCompletion> waiting;  // accept calls in call order; served one after another
+  std::unordered_set<HttpConnection*> connections;
+  bool closed = false;
+};
+
+struct HttpCore {
+  std::map<std::uint64_t, std::shared_ptr<HttpServerEntry>> servers;
+  std::uint64_t last_rid = 0;
+  // Requests handed to JavaScript and not answered yet, by request id. An entry leaves when it is answered
+  // or when its connection closes, so a pointer here always names a live connection.
+  std::unordered_map<std::uint64_t, HttpConnection*> pending;
+  std::uint64_t request_counter = 0;
+  // Connections of closed servers that are still writing an answered response; they close once it is out.
+  std::unordered_set<HttpConnection*> lingering;
+};
+
+struct HttpConnection {
+  uv_tcp_t tcp;  // tcp.data points back here; the close callback deletes the connection
+  HttpCore* core = nullptr;
+  HttpServerEntry* server = nullptr;  // null once the server has closed and the connection lingers
+  llhttp_t parser;
+  std::string peer_address;
+  int peer_port = 0;
+
+  // The request being parsed.
+  std::string method;
+  std::string target;
+  HeaderPairs lines;
+  bool in_field = false;
+  bool headers_done = false;
+  bool in_message = false;
+  std::size_t header_bytes = 0;
+  Bytes body;
+  bool http10 = false;
+  bool head_method = false;
+  bool keep_alive = true;
+
+  std::string leftover;        // bytes after a complete request, parsed once it has been answered
+  std::uint64_t waiting_id = 0;  // the request out to JavaScript, 0 when none
+  int writes_in_flight = 0;
+  bool draining = false;       // the last response is out: discard input until the peer closes
+  bool closing = false;        // uv_close has been called
+};
+
+namespace {
+
+// The header section (request line and header lines) may not exceed this; larger ones get 431.
+constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+constexpr int kBacklog = 1024;
+
+struct WriteReq {
+  uv_write_t req;
+  std::string data;
+  bool response = false;  // false for an interim "100 Continue"
+};
+
+HttpConnection* conn_of(llhttp_t* p) { return static_cast<HttpConnection*>(p->data); }
+
+int count_header_bytes(HttpConnection* c, std::size_t n) {
+  if (c->headers_done) return 0;
+  c->header_bytes += n;
+  if (c->header_bytes > kMaxHeaderBytes) {
+    llhttp_set_error_reason(&c->parser, "header section too large");
+    return HPE_USER;
+  }
+  return 0;
+}
+
+void trim_trailing_space(std::string& s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void write_bytes(HttpConnection* c, std::string data, bool response);
+
+int on_message_begin(llhttp_t* p) {
+  HttpConnection* c = conn_of(p);
+  c->method.clear();
+  c->target.clear();
+  c->lines.clear();
+  c->in_field = false;
+  c->headers_done = false;
+  c->in_message = true;
+  c->header_bytes = 0;
+  c->body.clear();
+  return 0;
+}
+
+int on_method(llhttp_t* p, const char* at, std::size_t n) {
+  conn_of(p)->method.append(at, n);
+  return count_header_bytes(conn_of(p), n);
+}
+
+int on_url(llhttp_t* p, const char* at, std::size_t n) {
+  conn_of(p)->target.append(at, n);
+  return count_header_bytes(conn_of(p), n);
+}
+
+int on_header_field(llhttp_t* p, const char* at, std::size_t n) {
+  HttpConnection* c = conn_of(p);
+  if (c->headers_done) return 0;  // trailers of a chunked body are not passed on
+  if (!c->in_field) {
+    c->lines.emplace_back();
+    c->in_field = true;
+  }
+  c->lines.back().first.append(at, n);
+  return count_header_bytes(c, n);
+}
+
+int on_header_field_complete(llhttp_t* p) {
+  conn_of(p)->in_field = false;
+  return 0;
+}
+
+int on_header_value(llhttp_t* p, const char* at, std::size_t n) {
+  HttpConnection* c = conn_of(p);
+  if (c->headers_done || c->lines.empty()) return 0;
+  c->lines.back().second.append(at, n);
+  return count_header_bytes(c, n);
+}
+
+int on_headers_complete(llhttp_t* p) {
+  HttpConnection* c = conn_of(p);
+  c->headers_done = true;
+  c->http10 = llhttp_get_http_major(p) == 1 && llhttp_get_http_minor(p) == 0;
+  c->head_method = c->method == "HEAD";
+  c->keep_alive = llhttp_should_keep_alive(p) != 0 && llhttp_get_upgrade(p) == 0;
+  bool expect_continue = false;
+  for (auto& [name, value] : c->lines) {
+    trim_trailing_space(value);
+    if (iequals(name, "expect") && iequals(value, "100-continue")) expect_continue = true;
+  }
+  // The body is read at once, so a client that waits for permission to send it gets it now.
+  if (expect_continue && !c->http10) write_bytes(c, "HTTP/1.1 100 Continue\r\n\r\n", false);
+  return 0;
+}
+
+int on_body(llhttp_t* p, const char* at, std::size_t n) {
+  HttpConnection* c = conn_of(p);
+  c->body.insert(c->body.end(), at, at + n);
+  return 0;
+}
+
+// Each complete request pauses the parser; the rest of the input waits until the request is answered.
+int on_message_complete(llhttp_t* p) {
+  conn_of(p)->in_message = false;
+  return HPE_PAUSED;
+}
+
+const llhttp_settings_t& parser_settings() {
+  static const llhttp_settings_t settings = [] {
+    llhttp_settings_t s;
+    llhttp_settings_init(&s);
+    s.on_message_begin = on_message_begin;
+    s.on_method = on_method;
+    s.on_url = on_url;
+    s.on_header_field = on_header_field;
+    s.on_header_field_complete = on_header_field_complete;
+    s.on_header_value = on_header_value;
+    s.on_headers_complete = on_headers_complete;
+    s.on_body = on_body;
+    s.on_message_complete = on_message_complete;
+    return s;
+  }();
+  return settings;
+}
+
+void free_handle(uv_handle_t* h) { delete reinterpret_cast<uv_tcp_t*>(h); }
+
+void close_connection(HttpConnection* c) {
+  if (c->closing) return;
+  c->closing = true;
+  HttpCore* core = c->core;
+  if (c->waiting_id != 0) {
+    auto it = core->pending.find(c->waiting_id);
+    if (it != core->pending.end() && it->second == c) core->pending.erase(it);
+    c->waiting_id = 0;
+  }
+  if (c->server) c->server->connections.erase(c);
+  core->lingering.erase(c);
+  uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp),
+           [](uv_handle_t* h) { delete static_cast<HttpConnection*>(h->data); });
+}
+
+void on_alloc(uv_handle_t*, std::size_t, uv_buf_t* buf) {
+  // Reads are consumed before the next one starts (the parser copies what it keeps), so one buffer serves
+  // every connection of the thread.
+  static thread_local std::array<char, 65536> storage;
+  *buf = uv_buf_init(storage.data(), static_cast<unsigned>(storage.size()));
+}
+
+void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
+
+Json head_of(HttpConnection* c, std::uint64_t id) {
+  JsonArray headers;
+  for (auto& [name, value] : group_request_headers(c->lines)) headers.push_back(JsonArray{Json(name), Json(value)});
+  JsonObject head;
+  head["headers"] = std::move(headers);
+  head["httpVersion"] = c->http10 ? "1.0" : "1.1";
+  head["id"] = Json(id);
+  head["method"] = c->method;
+  head["remoteAddress"] = c->peer_address;
+  head["remotePort"] = c->peer_port;
+  head["url"] = request_path(c->target);
+  return Json(std::move(head));
+}
+
+OpValue record_value(QueuedRequest r) { return OpValue(OpValue::List{OpValue(std::move(r.head)), OpValue(std::move(r.body))}); }
+
+void send_response(HttpConnection* c, std::uint16_t status, const HeaderPairs& headers, std::string_view body) {
+  ResponseContext ctx;
+  ctx.http10 = c->http10;
+  ctx.head = c->head_method;
+  ctx.keep_alive = c->keep_alive;
+  ctx.now = std::time(nullptr);
+  std::string wire = build_response(status, headers, body, ctx);
+  c->keep_alive = ctx.keep_alive;
+  write_bytes(c, std::move(wire), true);
+}
+
+// Hands a complete request (head and body) to the server's queue, or straight to a waiting accept.
+void deliver(HttpConnection* c) {
+  HttpServerEntry* server = c->server;
+  HttpCore* core = server->core;
+  std::uint64_t id = ++core->request_counter;
+  core->pending[id] = c;
+  c->waiting_id = id;
+  QueuedRequest record{head_of(c, id), std::move(c->body)};
+  c->body.clear();
+  if (server->closed) {
+    core->pending.erase(id);
+    c->waiting_id = 0;
+    send_response(c, 503, {}, {});
+    return;
+  }
+  if (!server->waiting.empty()) {
+    OpCompletion done = std::move(server->waiting.front());
+    server->waiting.pop_front();
+    done(record_value(std::move(record)));
+    return;
+  }
+  server->queue.push_back(std::move(record));
+}
+
+// An answer the server gives on its own (a request it could not parse) ends the connection.
+void reject(HttpConnection* c, std::uint16_t status) {
+  c->http10 = false;
+  c->head_method = false;
+  c->keep_alive = false;
+  send_response(c, status, {}, {});
+}
+
+// Parses input; true while the connection should keep reading.
+bool feed(HttpConnection* c, const char* data, std::size_t len) {
+  llhttp_errno_t err = llhttp_execute(&c->parser, data, len);
+  if (err == HPE_OK) return true;
+  uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
+  if (err == HPE_PAUSED || err == HPE_PAUSED_UPGRADE) {
+    const char* pos = llhttp_get_error_pos(&c->parser);
+    if (pos != nullptr && pos >= data && pos < data + len) c->leftover.assign(pos, static_cast<std::size_t>(data + len - pos));
+    deliver(c);
+    return false;
+  }
+  reject(c, err == HPE_USER ? 431 : 400);
+  return false;
+}
+
+void continue_reading(HttpConnection* c) {
+  llhttp_resume(&c->parser);
+  if (!c->leftover.empty()) {
+    std::string data = std::move(c->leftover);
+    c->leftover.clear();
+    if (!feed(c, data.data(), data.size())) return;
+  }
+  if (int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read); rc != 0) close_connection(c);
+}
+
+// After the last response: send FIN, then read until the peer closes, so that unread input does not turn
+// the close into a reset that could destroy the response on its way.
+void finish_connection(HttpConnection* c) {
+  c->draining = true;
+  auto* req = new uv_shutdown_t;
+  int rc = uv_shutdown(req, reinterpret_cast<uv_stream_t*>(&c->tcp), [](uv_shutdown_t* r, int status) {
+    uv_stream_t* stream = r->handle;
+    delete r;
+    auto* conn = static_cast<HttpConnection*>(stream->data);
+    if (conn->closing) return;
+    if (status < 0 || uv_read_start(stream, on_alloc, on_read) != 0) close_connection(conn);
+  });
+  if (rc != 0) {
+    delete req;
+    close_connection(c);
+  }
+}
+
+void on_written(uv_write_t* req, int status) {
+  auto* w = static_cast<WriteReq*>(req->data);
+  auto* c = static_cast<HttpConnection*>(req->handle->data);
+  bool response = w->response;
+  delete w;
+  c->writes_in_flight--;
+  if (c->closing) return;
+  if (status < 0) {
+    close_connection(c);
+    return;
+  }
+  if (!response) return;
+  if (!c->keep_alive) {
+    finish_connection(c);
+    return;
+  }
+  continue_reading(c);
+}
+
+void write_bytes(HttpConnection* c, std::string data, bool response) {
+  auto* w = new WriteReq;
+  w->req.data = w;
+  w->data = std::move(data);
+  w->response = response;
+  uv_buf_t buf = uv_buf_init(w->data.data(), static_cast<unsigned>(w->data.size()));
+  if (uv_write(&w->req, reinterpret_cast<uv_stream_t*>(&c->tcp), &buf, 1, on_written) != 0) {
+    delete w;
+    close_connection(c);
+    return;
+  }
+  c->writes_in_flight++;
+}
+
+void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {
+  auto* c = static_cast<HttpConnection*>(stream->data);
+  if (c->closing) return;
+  if (c->draining) {
+    if (nread < 0) close_connection(c);
+    return;
+  }
+  if (nread > 0) {
+    feed(c, buf->base, static_cast<std::size_t>(nread));
+    return;
+  }
+  if (nread == 0) return;
+  uv_read_stop(stream);
+  // A request whose head has arrived but whose body was cut short is still delivered, without a body.
+  if (nread == UV_EOF && c->in_message && c->headers_done) {
+    c->in_message = false;
+    c->body.clear();
+    c->keep_alive = false;
+    deliver(c);
+    return;
+  }
+  close_connection(c);
+}
+
+std::string address_text(const sockaddr* sa, int* port) {
+  char text[INET6_ADDRSTRLEN] = {0};
+  if (sa->sa_family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
+    inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+    *port = ntohs(in6->sin6_port);
+  } else {
+    const auto* in4 = reinterpret_cast<const sockaddr_in*>(sa);
+    inet_ntop(AF_INET, &in4->sin_addr, text, sizeof text);
+    *port = ntohs(in4->sin_port);
+  }
+  return text;
+}
+
+void on_connection(uv_stream_t* listener, int status) {
+  auto* server = static_cast<HttpServerEntry*>(listener->data);
+  if (status < 0 || server->closed) return;  // accept failures do not end the server
+  auto* c = new HttpConnection;
+  c->core = server->core;
+  c->server = server;
+  uv_tcp_init(listener->loop, &c->tcp);
+  c->tcp.data = c;
+  if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&c->tcp)) != 0) {
+    uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), [](uv_handle_t* h) { delete static_cast<HttpConnection*>(h->data); });
+    return;
+  }
+  sockaddr_storage peer{};
+  int len = sizeof peer;
+  if (uv_tcp_getpeername(&c->tcp, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
+    c->peer_address = address_text(reinterpret_cast<sockaddr*>(&peer), &c->peer_port);
+  }
+  uv_tcp_nodelay(&c->tcp, 1);
+  llhttp_init(&c->parser, HTTP_REQUEST, &parser_settings());
+  c->parser.data = c;
+  // Bare LF line ends are accepted, as most servers do.
+  llhttp_set_lenient_optional_cr_before_lf(&c->parser, 1);
+  server->connections.insert(c);
+  if (uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read) != 0) close_connection(c);
+}
+
+// Stops a server: waiting accepts resolve with null (when `notify`), the listening socket and the
+// connections close, and queued requests are dropped. When the runtime goes on (`notify`), a response that
+// JavaScript has already given and that is still being written is let out first: `res.end()` followed by
+// `server.close()` must not lose the answer.
+void stop_server(HttpServerEntry& s, bool notify, bool answer_waiting) {
+  s.closed = true;
+  std::deque<OpCompletion> waiting = std::move(s.waiting);
+  s.waiting.clear();
+  if (notify) {
+    for (OpCompletion& done : waiting) done(OpValue(Json(nullptr)));
+  }
+  if (s.listener) {
+    uv_close(reinterpret_cast<uv_handle_t*>(s.listener), free_handle);
+    s.listener = nullptr;
+  }
+  std::vector<HttpConnection*> conns(s.connections.begin(), s.connections.end());
+  for (HttpConnection* c : conns) {
+    if (notify && c->writes_in_flight > 0 && c->waiting_id == 0) {
+      c->keep_alive = false;
+      c->leftover.clear();
+      s.connections.erase(c);
+      c->server = nullptr;
+      c->core->lingering.insert(c);
+      continue;
+    }
+    if (answer_waiting && c->waiting_id != 0) {
+      // The runtime is going away with this request unanswered: tell the client, if the socket takes it now.
+      ResponseContext ctx;
+      ctx.http10 = c->http10;
+      ctx.keep_alive = false;
+      ctx.now = std::time(nullptr);
+      std::string wire = build_response(500, {}, {}, ctx);
+      uv_buf_t buf = uv_buf_init(wire.data(), static_cast<unsigned>(wire.size()));
+      uv_try_write(reinterpret_cast<uv_stream_t*>(&c->tcp), &buf, 1);
+    }
+    close_connection(c);
+  }
+  s.queue.clear();
+}
+
+OpError listen_error(OpError e, const std::string& host, std::uint16_t port) {
+  std::string code = e.props["code"].as_string();
+  std::string where = host + ":" + std::to_string(port);
+  e.message = code == "EADDRINUSE" ? "listen " + code + ": address already in use " + where
+                                   : "listen " + code + " " + where;
+  e.props["address"] = Json(host);
+  e.props["port"] = Json(static_cast<unsigned>(port));
+  return e;
+}
+
+HttpCore& core_of(OpState& state) { return *state.get<Http>().core; }
+
+}  // namespace
+
+Http::Http() : core(std::make_unique<HttpCore>()) {}
+Http::Http(Http&&) noexcept = default;
+Http& Http::operator=(Http&&) noexcept = default;
+
+Http::~Http() {
+  if (!core) return;
+  for (auto& [rid, server] : core->servers) stop_server(*server, false, true);
+  core->servers.clear();
+  std::vector<HttpConnection*> lingering(core->lingering.begin(), core->lingering.end());
+  for (HttpConnection* c : lingering) close_connection(c);
+}
+
+OpResult op_http_listen(OpState& state, OpArgs args) {
+  std::uint16_t port = 0;
+  if (const OpValue& p = arg_at(args, 0); p.is_json() && p.json().is_number()) {
+    port = static_cast<std::uint16_t>(to_unsigned(p.json().as_double(), 65535));
+  }
+  std::string host = optional_string_arg(args, 1).value_or("0.0.0.0");
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (rc != 0) {
+    OpError e = rc == EAI_SYSTEM && errno != 0 ? OpError::io(errno, "listen") : OpError::io_condition("EIO", "listen");
+    return std::unexpected(listen_error(std::move(e), host, port));
+  }
+  int fd = -1;
+  int last_err = EADDRNOTAVAIL;
+  for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
+    int s = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+    if (s < 0) {
+      last_err = errno;
+      continue;
+    }
+    if (::bind(s, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(s, kBacklog) == 0) {
+      fd = s;
+      break;
+    }
+    last_err = errno;
+    ::close(s);
+  }
+  ::freeaddrinfo(found);
+  if (fd < 0) return std::unexpected(listen_error(OpError::io(last_err, "listen"), host, port));
+
+  auto* loop = static_cast<uv_loop_t*>(state.get<event::LoopRef>()->uv_loop());
+  auto* handle = new uv_tcp_t;
+  uv_tcp_init(loop, handle);
+  if (int r = uv_tcp_open(handle, fd); r != 0) {
+    ::close(fd);
+    uv_close(reinterpret_cast<uv_handle_t*>(handle), free_handle);
+    return std::unexpected(OpError::io(-r, "listen"));
+  }
+  sockaddr_storage local{};
+  int len = sizeof local;
+  if (int r = uv_tcp_getsockname(handle, reinterpret_cast<sockaddr*>(&local), &len); r != 0) {
+    uv_close(reinterpret_cast<uv_handle_t*>(handle), free_handle);
+    return std::unexpected(OpError::io(-r, "listen"));
+  }
+  HttpCore& core = core_of(state);
+  auto server = std::make_shared<HttpServerEntry>();
+  server->core = &core;
+  server->listener = handle;
+  handle->data = server.get();
+  if (int r = uv_listen(reinterpret_cast<uv_stream_t*>(handle), kBacklog, on_connection); r != 0) {
+    uv_close(reinterpret_cast<uv_handle_t*>(handle), free_handle);
+    return std::unexpected(OpError::io(-r, "listen"));
+  }
+  int bound_port = 0;
+  std::string address = address_text(reinterpret_cast<sockaddr*>(&local), &bound_port);
+  std::uint64_t rid = ++core.last_rid;
+  core.servers[rid] = std::move(server);
+
+  JsonObject out;
+  out["address"] = address;
+  out["family"] = local.ss_family == AF_INET6 ? "IPv6" : "IPv4";
+  out["port"] = bound_port;
+  out["rid"] = Json(rid);
+  return OpValue(std::move(out));
+}
+
+AsyncOpResult op_http_accept(OpState& state, OpArgs args) {
+  auto rid = number_arg(args, 0, "rid");
+  if (!rid) return std::unexpected(rid.error());
+  HttpCore& core = core_of(state);
+  auto it = core.servers.find(to_unsigned(*rid));
+  if (it == core.servers.end()) {
+    return std::unexpected(OpError::make("Error", "Server is not running.").with_code("ERR_SERVER_NOT_RUNNING"));
+  }
+  PendingOp op;
+  op.on_loop = [weak = std::weak_ptr<HttpServerEntry>(it->second)](void*, OpCompletion done) {
+    auto server = weak.lock();
+    if (!server || server->closed) {
+      done(OpValue(Json(nullptr)));
+      return;
+    }
+    if (!server->queue.empty()) {
+      QueuedRequest record = std::move(server->queue.front());
+      server->queue.pop_front();
+      done(record_value(std::move(record)));
+      return;
+    }
+    server->waiting.push_back(std::move(done));
+  };
+  return op;
+}
+
+OpResult op_http_respond(OpState& state, OpArgs args) {
+  auto id = number_arg(args, 0, "id");
+  if (!id) return std::unexpected(id.error());
+  auto status = number_arg(args, 1, "status");
+  if (!status) return std::unexpected(status.error());
+
+  HeaderPairs headers;
+  if (const OpValue& h = arg_at(args, 2); h.is_json() && h.json().is_array()) {
+    for (const Json& pair : h.json().as_array()) {
+      if (!pair.is_array() || pair.as_array().size() < 2 || !pair.as_array()[0].is_string()) continue;
+      const Json& value = pair.as_array()[1];
+      headers.emplace_back(pair.as_array()[0].as_string(), value.is_string() ? value.as_string() : value.dump());
+    }
+  }
+  std::string body;
+  if (const OpValue& b = arg_at(args, 3); b.is_bytes()) {
+    body.assign(b.bytes().begin(), b.bytes().end());
+  } else if (b.is_json() && b.json().is_string()) {
+    body = b.json().as_string();
+  }
+
+  HttpCore& core = core_of(state);
+  auto it = core.pending.find(to_unsigned(*id));
+  if (it == core.pending.end()) return OpValue();
+  HttpConnection* c = it->second;
+  core.pending.erase(it);
+  c->waiting_id = 0;
+  send_response(c, static_cast<std::uint16_t>(to_unsigned(*status, 65535)), headers, body);
+  return OpValue();
+}
+
+OpResult op_http_close(OpState& state, OpArgs args) {
+  auto rid = number_arg(args, 0, "rid");
+  if (!rid) return std::unexpected(rid.error());
+  HttpCore& core = core_of(state);
+  auto it = core.servers.find(to_unsigned(*rid));
+  if (it == core.servers.end()) return OpValue();
+  std::shared_ptr<HttpServerEntry> server = std::move(it->second);
+  core.servers.erase(it);
+  stop_server(*server, true, false);
+  return OpValue();
+}
+
+void register_http_ops(Extension& ext) {
+  ext.add_state_initialiser([](OpState& state) { state.put(Http{}); });
+  ext.add_op("op_http_listen", op_http_listen);
+  ext.add_async_op("op_http_accept", op_http_accept);
+  ext.add_op("op_http_respond", op_http_respond);
+  ext.add_op("op_http_close", op_http_close);
+}
+
 }  // namespace zelk::api::net

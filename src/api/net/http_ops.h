@@ -1,0 +1,40 @@
+// The HTTP server ops: HTTP/1.0 and 1.1 servers on libuv TCP handles of the runtime's loop, with llhttp
+// parsing each request. Every request is read whole (head and body) before JavaScript sees it; JavaScript
+// answers it whole, by request id.
+//
+// All of it runs on the loop's thread, which is the JavaScript thread: connection callbacks, the request
+// queue of each server and the pending-request table are touched only there, so none of them needs a lock.
+// Each connection serves one request at a time: after a request is complete it stops reading until the
+// response has been written, so pipelined requests are answered in order.
+#pragma once
+
+#include <memory>
+
+#include "zelk/op.h"
+
+namespace zelk::api::net {
+
+struct HttpCore;
+
+// The `Http` OpState entry: running servers, the pending-request table and the request counter. Its
+// destructor closes every listening socket and connection (the loop outlives the OpState; the handles'
+// memory is released by their close callbacks when the loop shuts down). A request still waiting for
+// JavaScript then gets a 500 answer if the socket takes it at once.
+struct Http {
+  Http();
+  ~Http();
+  Http(Http&&) noexcept;
+  Http& operator=(Http&&) noexcept;
+  std::unique_ptr<HttpCore> core;
+};
+
+// op_http_listen(port, host) -> {address, family, port, rid}
+OpResult op_http_listen(OpState& state, OpArgs args);
+// op_http_accept(rid) -> promise of [head, body bytes], or null once the server is closed
+AsyncOpResult op_http_accept(OpState& state, OpArgs args);
+// op_http_respond(id, status, headers, body) -> undefined
+OpResult op_http_respond(OpState& state, OpArgs args);
+// op_http_close(rid) -> undefined
+OpResult op_http_close(OpState& state, OpArgs args);
+
+}  // namespace zelk::api::net

@@ -1,0 +1,11 @@
+'use strict';
+// The module's tables and the exported classes.
+const http = require('http');
+
+console.log(Object.keys(http.STATUS_CODES).length, http.STATUS_CODES[404], http.STATUS_CODES[418]);
+console.log(http.METHODS);
+console.log(http.maxHeaderSize, typeof http.Agent, http.globalAgent);
+const server = http.createServer({}, () => {});
+console.log(server instanceof http.Server, server.listenerCount('request'), server.address(), server.listening);
+console.log(server.setTimeout() === server, server.ref() === server, server.unref() === server);
+console.log(Object.keys(server).filter((k) => !k.startsWith('_events') && k !== '_maxListeners'));
