@@ -176,14 +176,48 @@ function resolveFrom(id, parent) {
   return resolved;
 }
 
+// require.resolve with `paths`: each directory in turn is the starting point, as if the requiring module
+// lived there; the first that resolves wins.
+function resolveInPaths(id, paths, mod, caller) {
+  if (lookupPaths(id, mod) === null) return resolveFrom(id, mod);
+  const path = requireBuiltin('path');
+  for (const dir of paths) {
+    try {
+      return resolveFrom(id, { filename: path.join(path.resolve(String(dir)), 'noop.js') });
+    } catch (err) {
+      if (err === null || typeof err !== 'object' || err.code !== 'MODULE_NOT_FOUND') throw err;
+    }
+  }
+  const referrer = referrerOf(mod);
+  const stack = referrer === null ? '' : `\nRequire stack:\n- ${referrer}`;
+  throw codeError(Error, 'MODULE_NOT_FOUND', `Cannot find module '${id}'${stack}`, caller);
+}
+
+// The directories a request is looked up in: null for a built-in, the module's own directory for a
+// relative request, its node_modules chain otherwise.
+function lookupPaths(id, mod) {
+  if (id.startsWith('node:') || op_builtin_source(id) !== undefined) return null;
+  const dir = typeof mod.filename === 'string' ? dirname(mod.filename) : requireBuiltin('process').cwd();
+  if (id === '.' || id === '..' || id.startsWith('./') || id.startsWith('../')) return [dir];
+  return Module._nodeModulePaths(dir);
+}
+
 function makeRequire(mod) {
   function require(id) {
     validateId(id);
     return loadFrom(id, mod);
   }
-  require.resolve = function resolve(id) {
+  require.resolve = function resolve(id, options) {
     validateId(id);
+    if (options !== null && typeof options === 'object' && options.paths !== undefined) {
+      if (!Array.isArray(options.paths)) throw internal.errors.invalidArgValue('options.paths', options.paths);
+      return resolveInPaths(id, options.paths, mod, resolve);
+    }
     return resolveFrom(id, mod);
+  };
+  require.resolve.paths = function paths(id) {
+    validateId(id);
+    return lookupPaths(id, mod);
   };
   require.cache = Module._cache;
   Object.defineProperty(require, 'main', {
