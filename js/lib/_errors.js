@@ -20,6 +20,14 @@ function codeError(Base, code, message) {
   return err;
 }
 
+// The stack of an argument error starts at the function that asked for it, as with Node's own errors: the
+// frames of the builders and validators below are left out. (codeError keeps the engine's stack, whose head
+// follows a `name` that callers often set afterwards.)
+function fromCaller(err, builder) {
+  if (typeof Error.captureStackTrace === 'function') Error.captureStackTrace(err, builder);
+  return err;
+}
+
 // The name of a value's constructor, or '' when it has none or reading it throws.
 function constructorName(value) {
   try {
@@ -54,35 +62,36 @@ function invalidArgType(name, expected, actual) {
   } else {
     what = `"${name}" ${name.includes('.') ? 'property' : 'argument'}`;
   }
-  return codeError(TypeError, 'ERR_INVALID_ARG_TYPE', `The ${what} must be ${expected}.${received(actual)}`);
+  return fromCaller(codeError(TypeError, 'ERR_INVALID_ARG_TYPE', `The ${what} must be ${expected}.${received(actual)}`),
+                    invalidArgType);
 }
 
 function invalidArgValue(name, value, reason = 'is invalid') {
   const type = name.includes('.') ? 'property' : 'argument';
-  return codeError(TypeError, 'ERR_INVALID_ARG_VALUE',
-                   `The ${type} '${name}' ${reason}. Received ${lazyInspect(value)}`);
+  return fromCaller(codeError(TypeError, 'ERR_INVALID_ARG_VALUE',
+                              `The ${type} '${name}' ${reason}. Received ${lazyInspect(value)}`), invalidArgValue);
 }
 
 function outOfRange(name, range, value) {
-  return codeError(RangeError, 'ERR_OUT_OF_RANGE',
-                   `The value of "${name}" is out of range. It must be ${range}. Received ${lazyInspect(value)}`);
+  const message = `The value of "${name}" is out of range. It must be ${range}. Received ${lazyInspect(value)}`;
+  return fromCaller(codeError(RangeError, 'ERR_OUT_OF_RANGE', message), outOfRange);
 }
 
 function validateFunction(value, name) {
-  if (typeof value !== 'function') throw invalidArgType(name, 'of type function', value);
+  if (typeof value !== 'function') throw fromCaller(invalidArgType(name, 'of type function', value), validateFunction);
 }
 
 function validateString(value, name) {
-  if (typeof value !== 'string') throw invalidArgType(name, 'of type string', value);
+  if (typeof value !== 'string') throw fromCaller(invalidArgType(name, 'of type string', value), validateString);
 }
 
 function validateNumber(value, name) {
-  if (typeof value !== 'number') throw invalidArgType(name, 'of type number', value);
+  if (typeof value !== 'number') throw fromCaller(invalidArgType(name, 'of type number', value), validateNumber);
 }
 
 function validateObject(value, name) {
   if (value === null || typeof value !== 'object' || Array.isArray(value)) {
-    throw invalidArgType(name, 'of type object', value);
+    throw fromCaller(invalidArgType(name, 'of type object', value), validateObject);
   }
 }
 
