@@ -12,7 +12,6 @@
 #include <uv.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <mutex>
 #include <optional>

@@ -7,6 +7,7 @@
 #include <uv.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -289,6 +290,8 @@ TEST(FetchOp, ConcurrentRequestsShareThePoolAndReuseConnections) {
   ASSERT_TRUE(*run.results()[b]) << error_of(*run.results()[b]);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(run.fetch({OpValue(server.url("/again"))}));
   EXPECT_EQ(server.requests().size(), 7u);
+  // The two parallel requests need two connections; the five later ones reuse them.
+  EXPECT_EQ(server.connections(), 2u);
 }
 
 TEST(FetchOp, DroppingTheStateWithARequestInFlightClosesEveryHandle) {
@@ -302,6 +305,49 @@ TEST(FetchOp, DroppingTheStateWithARequestInFlightClosesEveryHandle) {
   }
   EXPECT_TRUE(run.close());
   EXPECT_FALSE(run.results()[0].has_value());
+}
+
+// Proxies come from the environment when the clients are built; HTTP_PROXY is ignored under CGI
+// (REQUEST_METHOD set) and NO_PROXY exempts hosts.
+TEST(FetchOp, ProxiesFromTheEnvironment) {
+  TestServer proxy(routes);
+  const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                         "ALL_PROXY",  "no_proxy",   "NO_PROXY",    "REQUEST_METHOD"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : names) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    unsetenv(name);
+  }
+  struct Case {
+    std::vector<std::pair<const char*, std::string>> env;
+    bool through_proxy;
+  } cases[] = {
+      {{{"HTTP_PROXY", proxy.url("")}}, true},
+      {{{"http_proxy", proxy.url("")}}, true},
+      {{{"ALL_PROXY", proxy.url("")}}, true},
+      {{{"HTTPS_PROXY", proxy.url("")}}, false},
+      {{{"HTTP_PROXY", proxy.url("")}, {"REQUEST_METHOD", "GET"}}, false},
+      {{{"ALL_PROXY", proxy.url("")}, {"NO_PROXY", "proxied.invalid"}}, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (const auto& [name, value] : cases[i].env) setenv(name, value.c_str(), 1);
+    std::size_t before = proxy.requests().size();
+    FetchRun run;
+    OpResult r = run.fetch({OpValue("http://proxied.invalid/via")});
+    if (cases[i].through_proxy) {
+      ASSERT_TRUE(r) << i << " " << error_of(r);
+      ASSERT_EQ(proxy.requests().size(), before + 1) << i;
+      EXPECT_TRUE(proxy.requests().back().starts_with("GET http://proxied.invalid/via HTTP/1.1\r\n")) << i;
+    } else {
+      EXPECT_FALSE(r) << i;
+      EXPECT_EQ(proxy.requests().size(), before) << i;
+    }
+    for (const auto& [name, value] : cases[i].env) unsetenv(name);
+  }
+  for (const auto& [name, value] : saved) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+  }
 }
 
 // The whole road through a runtime: the global fetch, the op, the loop and the Response.

@@ -55,6 +55,11 @@ class TestServer {
   int port() const { return port_; }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
+  std::size_t connections() {
+    std::lock_guard lock(mu_);
+    return conn_fds_.size();
+  }
+
   std::vector<std::string> requests() {
     std::lock_guard lock(mu_);
     return requests_;
