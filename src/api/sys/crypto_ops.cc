@@ -1,6 +1,105 @@
-// Placeholder until hashing and random values land: registers nothing.
+// Digests, keyed digests and random bytes on OpenSSL's libcrypto.
+#include "api/sys/crypto_ops.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string_view>
+
 #include "api/sys/sys_families.h"
 
 namespace zelk::api::sys {
-void register_crypto_ops(Extension&) {}
+
+namespace {
+
+constexpr OpDecl kOps[] = {
+    {"op_random_bytes", op_random_bytes},
+    {"op_hash", op_hash},
+    {"op_hmac", op_hmac},
+};
+
+}  // namespace
+
+const EVP_MD* digest_for(std::string_view name) {
+  if (name == "md5") return EVP_md5();
+  if (name == "sha1") return EVP_sha1();
+  if (name == "sha256") return EVP_sha256();
+  if (name == "sha384") return EVP_sha384();
+  if (name == "sha512") return EVP_sha512();
+  return nullptr;
+}
+
+OpResult op_random_bytes(OpState&, OpArgs args) {
+  auto size = number_arg(args, 0, "size");
+  if (!size) return std::unexpected(size.error());
+  // A size that cannot be allocated (possible through randomFillSync, which sets no limit) is reported as
+  // a RangeError instead of ending the process.
+  std::uint64_t n = to_unsigned(*size);
+  if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) * 8) {
+    return std::unexpected(OpError::make("RangeError", "Array buffer allocation failed"));
+  }
+  Bytes out;
+  try {
+    out.resize(n);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(OpError::make("RangeError", "Array buffer allocation failed"));
+  }
+  // RAND_bytes takes an int count, so large requests are filled in slices.
+  std::size_t done = 0;
+  while (done < out.size()) {
+    std::size_t chunk = std::min<std::size_t>(out.size() - done, 1u << 30);
+    if (RAND_bytes(out.data() + done, static_cast<int>(chunk)) != 1) {
+      return std::unexpected(OpError::make("Error", "The random source failed"));
+    }
+    done += chunk;
+  }
+  return OpValue(std::move(out));
+}
+
+OpResult op_hash(OpState&, OpArgs args) {
+  auto name = string_arg(args, 0, "algorithm");
+  if (!name) return std::unexpected(name.error());
+  auto data = bytes_arg(args, 1, "data");
+  if (!data) return std::unexpected(data.error());
+  const EVP_MD* md = digest_for(*name);
+  if (!md) return std::unexpected(OpError::make("Error", "Digest method not supported"));
+  Bytes out(EVP_MAX_MD_SIZE);
+  unsigned int len = 0;
+  if (EVP_Digest(data->data(), data->size(), out.data(), &len, md, nullptr) != 1) {
+    return std::unexpected(OpError::make("Error", "Digest failed"));
+  }
+  out.resize(len);
+  return OpValue(std::move(out));
+}
+
+OpResult op_hmac(OpState&, OpArgs args) {
+  auto name = string_arg(args, 0, "algorithm");
+  if (!name) return std::unexpected(name.error());
+  auto key = bytes_arg(args, 1, "key");
+  if (!key) return std::unexpected(key.error());
+  auto data = bytes_arg(args, 2, "data");
+  if (!data) return std::unexpected(data.error());
+  const EVP_MD* md = digest_for(*name);
+  if (!md) {
+    return std::unexpected(
+        OpError::make("Error", "Invalid digest: " + *name).with_code("ERR_CRYPTO_INVALID_DIGEST"));
+  }
+  Bytes out(EVP_MAX_MD_SIZE);
+  unsigned int len = 0;
+  // HMAC wants a non-null key pointer even for an empty key.
+  static const unsigned char kEmpty = 0;
+  const unsigned char* key_ptr = key->empty() ? &kEmpty : key->data();
+  if (!HMAC(md, key_ptr, static_cast<int>(key->size()), data->data(), data->size(), out.data(), &len)) {
+    return std::unexpected(OpError::make("Error", "HMAC failed"));
+  }
+  out.resize(len);
+  return OpValue(std::move(out));
+}
+
+void register_crypto_ops(Extension& ext) { ext.add_ops(kOps); }
+
 }  // namespace zelk::api::sys

@@ -1,0 +1,244 @@
+'use strict';
+// The "crypto" module: Node's hashing and random-value interface over op_hash, op_hmac and
+// op_random_bytes, and the small Web Crypto object that is also the global `crypto`. There are no
+// ciphers, signatures or key objects.
+
+const { op_hash, op_hmac, op_random_bytes } = internal.ops;
+const { codeError, invalidArgType, outOfRange } = internal.errors;
+
+const kHashes = ['md5', 'sha1', 'sha256', 'sha384', 'sha512'];
+const kDataType = 'of type string or an instance of Buffer, TypedArray, or DataView';
+const kEmpty = new Uint8Array(0);
+const kMaxRandomBytes = 2147483647;
+const kMaxEntropy = 65536;
+const k48 = 2 ** 48;
+
+function normalizeName(alg) {
+  const name = String(alg).toLowerCase();
+  return name.startsWith('sha-') ? 'sha' + name.slice(4) : name;
+}
+
+function toBytes(data, encoding) {
+  if (typeof data === 'string') return internal.encodeString(data, encoding === undefined ? 'utf8' : encoding);
+  if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  if (data instanceof ArrayBuffer) return new Uint8Array(data);
+  throw invalidArgType('data', kDataType, data);
+}
+
+// A chunk given to update is copied: a caller that reuses one buffer for every read (the usual way of
+// hashing a file piece by piece) must still get the digest of what it passed in.
+function chunkOf(data, encoding) {
+  const bytes = toBytes(data, encoding);
+  return typeof data === 'string' ? bytes : bytes.slice();
+}
+
+function join(chunks) {
+  if (chunks.length === 0) return kEmpty;
+  if (chunks.length === 1) return chunks[0];
+  let total = 0;
+  for (const c of chunks) total += c.byteLength;
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const c of chunks) {
+    out.set(c, at);
+    at += c.byteLength;
+  }
+  return out;
+}
+
+function output(bytes, encoding) {
+  const buf = internal.asBuffer(bytes);
+  return encoding === undefined ? buf : buf.toString(encoding);
+}
+
+function hashFinalized() {
+  return codeError(Error, 'ERR_CRYPTO_HASH_FINALIZED', 'Digest already called');
+}
+
+class Hash {
+  constructor(alg) {
+    this._alg = normalizeName(alg);
+    this._chunks = [];
+    this._done = false;
+    op_hash(this._alg, kEmpty);
+  }
+
+  update(data, encoding) {
+    if (this._done) throw hashFinalized();
+    this._chunks.push(chunkOf(data, encoding));
+    return this;
+  }
+
+  digest(encoding) {
+    if (this._done) throw hashFinalized();
+    this._done = true;
+    return output(op_hash(this._alg, join(this._chunks)), encoding);
+  }
+
+  copy() {
+    const h = new Hash(this._alg);
+    h._chunks = this._chunks.slice();
+    return h;
+  }
+}
+
+class Hmac {
+  constructor(alg, key) {
+    this._alg = normalizeName(alg);
+    this._key = toBytes(key).slice();
+    this._chunks = [];
+  }
+
+  update(data, encoding) {
+    this._chunks.push(chunkOf(data, encoding));
+    return this;
+  }
+
+  digest(encoding) {
+    return output(op_hmac(this._alg, this._key, join(this._chunks)), encoding);
+  }
+}
+
+function createHash(alg) {
+  return new Hash(alg);
+}
+
+function createHmac(alg, key) {
+  return new Hmac(alg, key);
+}
+
+function hash(alg, data, encoding = 'hex') {
+  return output(op_hash(normalizeName(alg), toBytes(data)), encoding);
+}
+
+function getHashes() {
+  return kHashes.slice();
+}
+
+function randomBytes(size, cb) {
+  if (typeof size !== 'number' || !(size >= 0 && size <= kMaxRandomBytes)) {
+    throw outOfRange('size', `>= 0 && <= ${kMaxRandomBytes}`, size);
+  }
+  const buf = internal.asBuffer(op_random_bytes(size));
+  if (typeof cb === 'function') {
+    process.nextTick(cb, null, buf);
+    return undefined;
+  }
+  return buf;
+}
+
+function randomFillSync(buf, offset = 0, size) {
+  const hasMemory = buf !== null && typeof buf === 'object' && buf.buffer instanceof ArrayBuffer;
+  if (size === undefined) size = buf.byteLength - offset;
+  const bytes = op_random_bytes(size);
+  const target = hasMemory ? new Uint8Array(buf.buffer, buf.byteOffset + offset, bytes.byteLength)
+    : new Uint8Array(buf, offset, bytes.byteLength);
+  target.set(bytes);
+  return buf;
+}
+
+function randomUUID() {
+  const b = op_random_bytes(16);
+  b[6] = (b[6] & 0x0f) | 0x40;
+  b[8] = (b[8] & 0x3f) | 0x80;
+  let hex = '';
+  for (let i = 0; i < 16; i++) hex += (b[i] < 16 ? '0' : '') + b[i].toString(16);
+  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+}
+
+function randomInt(min, max, cb) {
+  if (max === undefined || typeof max === 'function') {
+    cb = max;
+    max = min;
+    min = 0;
+  }
+  const range = max - min;
+  if (!(range > 0)) throw outOfRange('max', `greater than the value of "min" (${min})`, max);
+  const limit = k48 - (k48 % range);
+  let value;
+  for (;;) {
+    const b = op_random_bytes(6);
+    const n = ((b[0] * 256 + b[1]) * 256 + b[2]) * 2 ** 24 + ((b[3] << 16) | (b[4] << 8) | b[5]);
+    if (n < limit) {
+      value = min + (n % range);
+      break;
+    }
+  }
+  if (typeof cb === 'function') {
+    process.nextTick(cb, null, value);
+    return undefined;
+  }
+  return value;
+}
+
+function domException(message, name) {
+  const { DOMException } = internal.require('_web');
+  return new DOMException(message, name);
+}
+
+function getRandomValues(array) {
+  if (!ArrayBuffer.isView(array) || array instanceof Float32Array || array instanceof Float64Array ||
+      array instanceof DataView) {
+    throw domException('The data argument must be an integer-type TypedArray', 'TypeMismatchError');
+  }
+  if (array.byteLength > kMaxEntropy) {
+    throw domException(`The ArrayBufferView's byte length (${array.byteLength}) exceeds the number of bytes of ` +
+                       `entropy available via this API (${kMaxEntropy})`, 'QuotaExceededError');
+  }
+  new Uint8Array(array.buffer, array.byteOffset, array.byteLength).set(op_random_bytes(array.byteLength));
+  return array;
+}
+
+function timingSafeEqual(a, b) {
+  if (a?.byteLength !== b?.byteLength) {
+    throw codeError(RangeError, 'ERR_CRYPTO_TIMING_SAFE_EQUAL_LENGTH', 'Input buffers must have the same byte length');
+  }
+  const x = toBytes(a);
+  const y = toBytes(b);
+  let diff = 0;
+  for (let i = 0; i < x.length; i++) diff |= x[i] ^ y[i];
+  return diff === 0;
+}
+
+const subtle = {
+  async digest(alg, data) {
+    const name = normalizeName(typeof alg === 'string' ? alg : alg?.name);
+    const digest = op_hash(name, toBytes(data));
+    return digest.buffer.byteLength === digest.byteLength ? digest.buffer
+      : digest.buffer.slice(digest.byteOffset, digest.byteOffset + digest.byteLength);
+  },
+};
+
+// Ciphers, signatures, key objects and key derivation are not offered; their names exist so that a program
+// that reaches for them learns why at the call.
+function notSupported(name) {
+  return function unsupported() {
+    throw codeError(Error, 'ERR_NOT_SUPPORTED', `crypto.${name} is not supported by Zelk yet; use createHash, ` +
+                    'createHmac or the random-value functions');
+  };
+}
+
+const kUnsupported = ['createCipheriv', 'createDecipheriv', 'createSign', 'createVerify', 'sign', 'verify',
+  'createPublicKey', 'createPrivateKey', 'createSecretKey', 'generateKeyPair', 'generateKeyPairSync',
+  'pbkdf2', 'pbkdf2Sync', 'scrypt', 'scryptSync', 'hkdf', 'hkdfSync', 'createDiffieHellman', 'createECDH'];
+
+const webcrypto = { getRandomValues, randomUUID, subtle };
+Object.defineProperty(webcrypto, Symbol.toStringTag, { value: 'Crypto', configurable: true });
+
+module.exports = {
+  createHash,
+  createHmac,
+  hash,
+  getHashes,
+  randomBytes,
+  randomFillSync,
+  randomUUID,
+  randomInt,
+  getRandomValues,
+  timingSafeEqual,
+  webcrypto,
+  subtle,
+  Hash,
+  Hmac,
+  ...Object.fromEntries(kUnsupported.map((name) => [name, notSupported(name)])),
+};
