@@ -1,6 +1,287 @@
-// Placeholder until child processes land: registers nothing.
+// Child processes on libuv. Both ops share one loop-driven runner: op_spawn starts it on the runtime's
+// loop, op_spawn_sync on a private loop that it runs until the child is done. The input is written on the
+// same loop while the output is read, so large input and large output cannot block each other.
+//
+// This file holds the POSIX process details itself (shell path, signal names) rather than src/platform/,
+// since libuv already hides the system calls and the rest is two lines.
+#include "api/sys/spawn_ops.h"
+
+#include <signal.h>
+#include <string.h>
+#include <uv.h>
+
+#include <cstdint>
+#include <memory>
+
 #include "api/sys/sys_families.h"
+#include "platform/sys_env.h"
 
 namespace zelk::api::sys {
-void register_spawn_ops(Extension&) {}
+
+namespace {
+
+constexpr const char* kShell = "/bin/sh";
+
+constexpr OpDecl kSyncOps[] = {
+    {"op_spawn_sync", op_spawn_sync},
+};
+constexpr AsyncOpDecl kAsyncOps[] = {
+    {"op_spawn", op_spawn},
+};
+
+bool truthy_shell(const Json& options) {
+  if (!options.is_object()) return false;
+  auto it = options.as_object().find("shell");
+  if (it == options.as_object().end()) return false;
+  return (it->second.is_bool() && it->second.as_bool()) || it->second.is_string();
+}
+
+const Json* option(const Json& options, const char* name) {
+  if (!options.is_object()) return nullptr;
+  auto it = options.as_object().find(name);
+  return it == options.as_object().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> current_environment() {
+  std::vector<std::string> env;
+  for (const std::string& name : platform::env_names()) {
+    if (auto value = platform::env_get(name)) env.push_back(name + "=" + *value);
+  }
+  return env;
+}
+
+// The spawn error: the operating-system error for the failed start, with the message "spawnSync <file>
+// <code>" and an empty `spawnargs`.
+OpError spawn_error(int uv_err, const std::string& file) {
+  OpError e = OpError::io(-uv_err, "spawnSync " + file, file);
+  e.message = "spawnSync " + file + " " + e.props["code"].as_string();
+  return std::move(e).with_prop("spawnargs", Json(JsonArray{}));
+}
+
+std::string signal_name(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev ? std::string("SIG") + abbrev : std::to_string(sig);
+}
+
+struct Child {
+  uv_process_t proc;
+  uv_pipe_t out;
+  uv_pipe_t err;
+  uv_pipe_t in;
+  uv_write_t write_req;
+  bool has_in = false;
+  SpawnSpec spec;
+  Bytes out_data;
+  Bytes err_data;
+  bool exited = false;
+  bool out_done = false;
+  bool err_done = false;
+  bool reported = false;
+  std::int64_t exit_status = 0;
+  int term_signal = 0;
+  int open_handles = 0;
+  OpCompletion done;
+};
+
+void on_close(uv_handle_t* h) {
+  auto* c = static_cast<Child*>(h->data);
+  if (--c->open_handles == 0) delete c;
+}
+
+void close_handle(Child* c, uv_handle_t* h) {
+  if (!uv_is_closing(h)) uv_close(h, on_close);
+}
+
+void close_all(Child* c) {
+  close_handle(c, reinterpret_cast<uv_handle_t*>(&c->proc));
+  close_handle(c, reinterpret_cast<uv_handle_t*>(&c->out));
+  close_handle(c, reinterpret_cast<uv_handle_t*>(&c->err));
+  if (c->has_in) close_handle(c, reinterpret_cast<uv_handle_t*>(&c->in));
+}
+
+void maybe_finish(Child* c) {
+  if (c->reported || !c->exited || !c->out_done || !c->err_done) return;
+  c->reported = true;
+  JsonObject head;
+  head["pid"] = Json(0);
+  if (c->term_signal != 0) {
+    head["signal"] = Json(signal_name(c->term_signal));
+    head["status"] = Json(nullptr);
+  } else {
+    head["signal"] = Json(nullptr);
+    head["status"] = Json(static_cast<long long>(static_cast<std::int32_t>(c->exit_status)));
+  }
+  OpValue::List result{OpValue(std::move(head)), OpValue(std::move(c->out_data)), OpValue(std::move(c->err_data))};
+  OpCompletion done = std::move(c->done);
+  close_all(c);
+  done(OpValue(std::move(result)));
+}
+
+void on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf) {
+  buf->base = new char[suggested];
+  buf->len = suggested;
+}
+
+void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {
+  auto* c = static_cast<Child*>(stream->data);
+  bool is_out = stream == reinterpret_cast<uv_stream_t*>(&c->out);
+  if (nread > 0) {
+    Bytes& dst = is_out ? c->out_data : c->err_data;
+    dst.insert(dst.end(), buf->base, buf->base + nread);
+  }
+  delete[] buf->base;
+  if (nread < 0) {
+    uv_read_stop(stream);
+    (is_out ? c->out_done : c->err_done) = true;
+    maybe_finish(c);
+  }
+}
+
+void on_exit(uv_process_t* proc, std::int64_t exit_status, int term_signal) {
+  auto* c = static_cast<Child*>(proc->data);
+  c->exited = true;
+  c->exit_status = exit_status;
+  c->term_signal = term_signal;
+  maybe_finish(c);
+}
+
+// Write errors (a child that exits without reading) are ignored; the pipe is closed either way.
+void on_written(uv_write_t* req, int) {
+  auto* c = static_cast<Child*>(req->data);
+  close_handle(c, reinterpret_cast<uv_handle_t*>(&c->in));
+}
+
+}  // namespace
+
+std::expected<SpawnSpec, OpError> read_spawn_args(OpArgs args) {
+  auto file = string_arg(args, 0, "file");
+  if (!file) return std::unexpected(file.error());
+  SpawnSpec spec;
+  spec.file = *file;
+  std::vector<std::string> rest;
+  Json list = json_arg(args, 1);
+  if (list.is_array()) {
+    for (const Json& a : list.as_array()) rest.push_back(a.is_string() ? a.as_string() : a.dump());
+  }
+  Json options = json_arg(args, 2);
+  if (truthy_shell(options)) {
+    std::string command = *file;
+    for (const std::string& a : rest) command += " " + a;
+    spec.argv = {kShell, "-c", std::move(command)};
+  } else {
+    spec.argv.push_back(*file);
+    for (std::string& a : rest) spec.argv.push_back(std::move(a));
+  }
+  if (const Json* cwd = option(options, "cwd"); cwd && cwd->is_string()) spec.cwd = cwd->as_string();
+  if (const Json* env = option(options, "env"); env && env->is_object()) {
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : env->as_object()) {
+      if (value.is_string()) entries.push_back(name + "=" + value.as_string());
+    }
+    spec.env = std::move(entries);
+  }
+  const OpValue& input = arg_at(args, 3);
+  if (input.is_bytes()) {
+    spec.input = input.bytes();
+  } else if (input.is_json() && input.json().is_string()) {
+    const std::string& s = input.json().as_string();
+    spec.input = Bytes(s.begin(), s.end());
+  }
+  return spec;
+}
+
+void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion done) {
+  auto* loop = static_cast<uv_loop_t*>(uv_loop);
+  auto* c = new Child;
+  c->spec = std::move(spec);
+  c->done = std::move(done);
+  c->has_in = c->spec.input.has_value();
+  c->proc.data = c->out.data = c->err.data = c->in.data = c->write_req.data = c;
+  uv_pipe_init(loop, &c->out, 0);
+  uv_pipe_init(loop, &c->err, 0);
+  if (c->has_in) uv_pipe_init(loop, &c->in, 0);
+  c->open_handles = c->has_in ? 4 : 3;
+
+  uv_stdio_container_t stdio[3];
+  if (c->has_in) {
+    stdio[0].flags = static_cast<uv_stdio_flags>(UV_CREATE_PIPE | UV_READABLE_PIPE);
+    stdio[0].data.stream = reinterpret_cast<uv_stream_t*>(&c->in);
+  } else if (no_input == NoInput::Inherit) {
+    stdio[0].flags = UV_INHERIT_FD;
+    stdio[0].data.fd = 0;
+  } else {
+    stdio[0].flags = UV_IGNORE;  // the null device
+  }
+  stdio[1].flags = static_cast<uv_stdio_flags>(UV_CREATE_PIPE | UV_WRITABLE_PIPE);
+  stdio[1].data.stream = reinterpret_cast<uv_stream_t*>(&c->out);
+  stdio[2].flags = static_cast<uv_stdio_flags>(UV_CREATE_PIPE | UV_WRITABLE_PIPE);
+  stdio[2].data.stream = reinterpret_cast<uv_stream_t*>(&c->err);
+
+  std::vector<char*> argv;
+  for (std::string& a : c->spec.argv) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_entries = c->spec.env ? *c->spec.env : current_environment();
+  std::vector<char*> env;
+  for (std::string& e : env_entries) env.push_back(e.data());
+  env.push_back(nullptr);
+
+  uv_process_options_t opts{};
+  opts.exit_cb = on_exit;
+  opts.file = argv[0];
+  opts.args = argv.data();
+  opts.env = env.data();
+  opts.cwd = c->spec.cwd ? c->spec.cwd->c_str() : nullptr;
+  opts.stdio_count = 3;
+  opts.stdio = stdio;
+
+  // The child starts with default signal dispositions (libuv resets them, SIGPIPE included, which the
+  // parent ignores).
+  int r = uv_spawn(loop, &c->proc, &opts);
+  if (r < 0) {
+    c->reported = true;
+    OpCompletion report = std::move(c->done);
+    OpError e = spawn_error(r, c->spec.file);
+    close_all(c);
+    report(std::unexpected(std::move(e)));
+    return;
+  }
+  uv_read_start(reinterpret_cast<uv_stream_t*>(&c->out), on_alloc, on_read);
+  uv_read_start(reinterpret_cast<uv_stream_t*>(&c->err), on_alloc, on_read);
+  if (c->has_in) {
+    uv_buf_t buf = uv_buf_init(reinterpret_cast<char*>(c->spec.input->data()),
+                               static_cast<unsigned int>(c->spec.input->size()));
+    if (c->spec.input->empty() ||
+        uv_write(&c->write_req, reinterpret_cast<uv_stream_t*>(&c->in), &buf, 1, on_written) < 0) {
+      close_handle(c, reinterpret_cast<uv_handle_t*>(&c->in));
+    }
+  }
+}
+
+OpResult op_spawn_sync(OpState&, OpArgs args) {
+  auto spec = read_spawn_args(args);
+  if (!spec) return std::unexpected(spec.error());
+  uv_loop_t loop;
+  if (int r = uv_loop_init(&loop); r < 0) return std::unexpected(spawn_error(r, spec->file));
+  std::optional<OpResult> outcome;
+  start_child(&loop, std::move(*spec), NoInput::Inherit, [&outcome](OpResult r) { outcome = std::move(r); });
+  uv_run(&loop, UV_RUN_DEFAULT);
+  uv_loop_close(&loop);
+  return std::move(*outcome);
+}
+
+AsyncOpResult op_spawn(OpState&, OpArgs args) {
+  auto spec = read_spawn_args(args);
+  if (!spec) return std::unexpected(spec.error());
+  PendingOp op;
+  op.on_loop = [spec = std::move(*spec)](void* loop, OpCompletion done) mutable {
+    start_child(loop, std::move(spec), NoInput::Null, std::move(done));
+  };
+  return op;
+}
+
+void register_spawn_ops(Extension& ext) {
+  ext.add_ops(kSyncOps);
+  ext.add_async_ops(kAsyncOps);
+}
+
 }  // namespace zelk::api::sys
