@@ -18,7 +18,20 @@ function opInput(input) {
 }
 
 function opOptions(options) {
-  return { cwd: options.cwd ? String(options.cwd) : undefined, env: options.env, shell: options.shell };
+  return {
+    cwd: options.cwd ? String(options.cwd) : undefined,
+    env: options.env,
+    shell: options.shell,
+    timeout: options.timeout,
+    killSignal: options.killSignal,
+  };
+}
+
+// The error of a child that the `timeout` option ended, in the form of a failed start.
+function timedOutError(file) {
+  const error = new Error(`spawnSync ${file} ETIMEDOUT`);
+  Object.assign(error, { errno: -110, code: 'ETIMEDOUT', syscall: `spawnSync ${file}`, path: file, spawnargs: [] });
+  return error;
 }
 
 function decode(bytes, encoding) {
@@ -58,7 +71,9 @@ function spawnSync(file, args, options) {
   }
   const stdout = decode(out, options.encoding);
   const stderr = decode(err, options.encoding);
-  return { pid: head.pid, output: [null, stdout, stderr], stdout, stderr, status: head.status, signal: head.signal };
+  const outcome = { pid: head.pid, output: [null, stdout, stderr], stdout, stderr, status: head.status, signal: head.signal };
+  if (head.timedOut) outcome.error = timedOutError(file);
+  return outcome;
 }
 
 function execFileSync(file, args, options) {
@@ -67,20 +82,20 @@ function execFileSync(file, args, options) {
   if (options.stdio !== 'pipe' && options.stdio !== 'inherit' && result.stderr && result.stderr.length) {
     process.stderr.write(result.stderr);
   }
-  if (result.error) throw result.error;
+  // A child that ran (and failed, or was ended by the time-out) lends its outcome to the error.
+  const ran = (error) => Object.assign(error, {
+    status: result.status,
+    signal: result.signal,
+    output: result.output,
+    stdout: result.stdout,
+    stderr: result.stderr,
+    pid: result.pid,
+  });
+  if (result.error) throw result.output ? ran(result.error) : result.error;
   if (result.status !== 0) {
     let message = `Command failed: ${commandText(file, args)}`;
     if (result.stderr.length) message += `\n${result.stderr.toString()}`;
-    const error = new Error(message);
-    Object.assign(error, {
-      status: result.status,
-      signal: result.signal,
-      output: result.output,
-      stdout: result.stdout,
-      stderr: result.stderr,
-      pid: result.pid,
-    });
-    throw error;
+    throw ran(new Error(message));
   }
   return decode(result.stdout, options.encoding);
 }
@@ -123,7 +138,7 @@ function execFile(file, args, options, cb) {
     const stderr = decode(err, encoding);
     if (head.status !== 0) {
       const error = new Error(`Command failed: ${cmd}\n${stderr}`);
-      Object.assign(error, { code: head.status, signal: head.signal, killed: false, cmd, stdout, stderr });
+      Object.assign(error, { code: head.status, signal: head.signal, killed: head.timedOut === true, cmd, stdout, stderr });
       throw error;
     }
     return { stdout, stderr };

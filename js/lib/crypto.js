@@ -152,8 +152,13 @@ function randomInt(min, max, cb) {
     max = min;
     min = 0;
   }
+  // Non-integers would give fractional results, and a range above 2^48 - 1 could never be drawn from 48
+  // random bits (the loop below would not end): both are refused as Node refuses them.
+  if (!Number.isSafeInteger(min)) throw invalidArgType('min', 'a safe integer', min);
+  if (!Number.isSafeInteger(max)) throw invalidArgType('max', 'a safe integer', max);
   const range = max - min;
   if (!(range > 0)) throw outOfRange('max', `greater than the value of "min" (${min})`, max);
+  if (range > k48 - 1) throw outOfRange('max - min', `<= ${k48 - 1}`, range);
   const limit = k48 - (k48 % range);
   let value;
   for (;;) {

@@ -10,6 +10,8 @@
 #include <string.h>
 #include <uv.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -58,6 +60,20 @@ OpError spawn_error(int uv_err, const std::string& file) {
   return std::move(e).with_prop("spawnargs", Json(JsonArray{}));
 }
 
+// A signal given by name ("SIGKILL") or number; 0 when it names none.
+int signal_number(const Json& value) {
+  if (value.is_number()) {
+    double d = value.as_double();
+    return d >= 1 && d < NSIG && d == static_cast<int>(d) ? static_cast<int>(d) : 0;
+  }
+  if (!value.is_string() || !value.as_string().starts_with("SIG")) return 0;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const char* abbrev = sigabbrev_np(sig);
+    if (abbrev && value.as_string().substr(3) == abbrev) return sig;
+  }
+  return 0;
+}
+
 std::string signal_name(int sig) {
   const char* abbrev = sigabbrev_np(sig);
   return abbrev ? std::string("SIG") + abbrev : std::to_string(sig);
@@ -69,7 +85,10 @@ struct Child {
   uv_pipe_t err;
   uv_pipe_t in;
   uv_write_t write_req;
+  uv_timer_t timer;
   bool has_in = false;
+  bool has_timer = false;
+  bool timed_out = false;
   SpawnSpec spec;
   Bytes out_data;
   Bytes err_data;
@@ -97,6 +116,7 @@ void close_all(Child* c) {
   close_handle(c, reinterpret_cast<uv_handle_t*>(&c->out));
   close_handle(c, reinterpret_cast<uv_handle_t*>(&c->err));
   if (c->has_in) close_handle(c, reinterpret_cast<uv_handle_t*>(&c->in));
+  if (c->has_timer) close_handle(c, reinterpret_cast<uv_handle_t*>(&c->timer));
 }
 
 void maybe_finish(Child* c) {
@@ -104,6 +124,7 @@ void maybe_finish(Child* c) {
   c->reported = true;
   JsonObject head;
   head["pid"] = Json(0);
+  if (c->timed_out) head["timedOut"] = Json(true);
   if (c->term_signal != 0) {
     head["signal"] = Json(signal_name(c->term_signal));
     head["status"] = Json(nullptr);
@@ -145,6 +166,13 @@ void on_exit(uv_process_t* proc, std::int64_t exit_status, int term_signal) {
   maybe_finish(c);
 }
 
+void on_timeout(uv_timer_t* timer) {
+  auto* c = static_cast<Child*>(timer->data);
+  if (c->exited) return;
+  c->timed_out = true;
+  uv_process_kill(&c->proc, c->spec.kill_signal);
+}
+
 // Write errors (a child that exits without reading) are ignored; the pipe is closed either way.
 void on_written(uv_write_t* req, int) {
   auto* c = static_cast<Child*>(req->data);
@@ -173,6 +201,12 @@ std::expected<SpawnSpec, OpError> read_spawn_args(OpArgs args) {
     for (std::string& a : rest) spec.argv.push_back(std::move(a));
   }
   if (const Json* cwd = option(options, "cwd"); cwd && cwd->is_string()) spec.cwd = cwd->as_string();
+  if (const Json* t = option(options, "timeout"); t && t->is_number() && t->as_double() > 0) {
+    spec.timeout_ms = t->as_double();
+  }
+  if (const Json* k = option(options, "killSignal")) {
+    if (int sig = signal_number(*k)) spec.kill_signal = sig;
+  }
   if (const Json* env = option(options, "env"); env && env->is_object()) {
     std::vector<std::string> entries;
     for (const auto& [name, value] : env->as_object()) {
@@ -196,7 +230,7 @@ void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion d
   c->spec = std::move(spec);
   c->done = std::move(done);
   c->has_in = c->spec.input.has_value();
-  c->proc.data = c->out.data = c->err.data = c->in.data = c->write_req.data = c;
+  c->proc.data = c->out.data = c->err.data = c->in.data = c->write_req.data = c->timer.data = c;
   uv_pipe_init(loop, &c->out, 0);
   uv_pipe_init(loop, &c->err, 0);
   if (c->has_in) uv_pipe_init(loop, &c->in, 0);
@@ -244,6 +278,12 @@ void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion d
     close_all(c);
     report(std::unexpected(std::move(e)));
     return;
+  }
+  if (c->spec.timeout_ms > 0) {
+    uv_timer_init(loop, &c->timer);
+    c->has_timer = true;
+    ++c->open_handles;
+    uv_timer_start(&c->timer, on_timeout, static_cast<std::uint64_t>(std::min(std::ceil(c->spec.timeout_ms), 9.0e15)), 0);
   }
   uv_read_start(reinterpret_cast<uv_stream_t*>(&c->out), on_alloc, on_read);
   uv_read_start(reinterpret_cast<uv_stream_t*>(&c->err), on_alloc, on_read);

@@ -47,3 +47,8 @@ for (let i = 0; i < 200; i++) {
 }
 console.log('uuid well formed', wellFormed, 'distinct', ids.size);
 console.log('sync line before callbacks');
+
+// Bounds that cannot give whole, evenly drawn numbers are refused.
+for (const args of [[0.5], [1, '5'], ['a', 3], [0, 2 ** 48], [-(2 ** 47), 2 ** 47 - 1]]) {
+  attempt(`randomInt(${args.map(String).join(', ')})`, () => typeof crypto.randomInt(...args));
+}
