@@ -50,11 +50,6 @@ function serverNotRunning() {
   return internal.errors.codeError(Error, 'ERR_SERVER_NOT_RUNNING', 'Server is not running.');
 }
 
-function notSupported(feature, alternative) {
-  return internal.errors.codeError(Error, 'ERR_NOT_SUPPORTED',
-                                   `${feature} is not supported by Zelk yet; ${alternative}`);
-}
-
 // A header object whose keys come from the network: "__proto__" must become a key, not a prototype.
 function defineHeader(target, name, value) {
   Object.defineProperty(target, name, { value, writable: true, enumerable: true, configurable: true });
@@ -374,22 +369,6 @@ function createServer(options, handler) {
 
 // --- Client -----------------------------------------------------------------------------------------
 
-// The client rides on the global fetch; until that exists the client says so before doing anything.
-let clientChecked = false;
-
-function checkClient() {
-  if (clientChecked) return;
-  try {
-    new Headers();
-  } catch (err) {
-    if (err && err.code === 'ERR_NOT_SUPPORTED') {
-      throw notSupported('http.request', 'use a child process such as curl (child_process.execFile) instead');
-    }
-    throw err;
-  }
-  clientChecked = true;
-}
-
 class ClientRequest extends EventEmitter {
   constructor(url, options, callback) {
     super();
@@ -479,7 +458,6 @@ class ClientRequest extends EventEmitter {
 
 function httpClient(defaultProtocol) {
   function request(input, options, callback) {
-    checkClient();
     if (typeof options === 'function') {
       callback = options;
       options = {};

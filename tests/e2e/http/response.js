@@ -1,0 +1,52 @@
+'use strict';
+// What the client sees of each way of answering: writeHead with a header object, a set-cookie array as two
+// header lines, a HEAD answer without body, a listener that throws (500), and a redirect that is not
+// followed.
+const http = require('http');
+
+process.on('uncaughtException', (err) => console.log('uncaught', err.message));
+
+const handlers = {
+  '/head404': (req, res) => {
+    res.writeHead(404, { 'X-Thing': 'yes' });
+    res.end('not here');
+  },
+  '/cookies': (req, res) => {
+    res.setHeader('Set-Cookie', ['a=1', 'b=2']);
+    res.end('two');
+  },
+  '/head': (req, res) => {
+    res.setHeader('Content-Type', 'text/plain');
+    res.end('body that HEAD must not carry');
+  },
+  '/throw': () => {
+    throw new Error('handler failed');
+  },
+  '/redirect': (req, res) => {
+    res.writeHead(302, 'Elsewhere', ['Location', '/target']);
+    res.end();
+  },
+};
+
+const server = http.createServer((req, res) => handlers[req.url](req, res));
+
+const requests = [['GET', '/head404'], ['GET', '/cookies'], ['HEAD', '/head'], ['GET', '/throw'], ['GET', '/redirect']];
+
+server.listen(0, '127.0.0.1', async () => {
+  const port = server.address().port;
+  for (const [method, path] of requests) {
+    await new Promise((resolve) => {
+      http.request(`http://127.0.0.1:${port}${path}`, { method }, (res) => {
+        const raw = res.rawHeaders.filter((v, i, all) => i % 2 === 0 ? v !== 'date' : all[i - 1] !== 'date');
+        let body = '';
+        res.setEncoding('utf8');
+        res.on('data', (d) => { body += d; });
+        res.on('end', () => {
+          console.log(method, path, res.statusCode, res.statusMessage, raw, JSON.stringify(body));
+          resolve();
+        });
+      }).end();
+    });
+  }
+  server.close(() => console.log('closed'));
+});
