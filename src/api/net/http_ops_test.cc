@@ -344,6 +344,25 @@ TEST_F(HttpOps, ClosingAbandonsARequestInProgress) {
   EXPECT_TRUE(call(op_http_respond, {OpValue(1), OpValue(200), OpValue(), OpValue()}));
 }
 
+TEST_F(HttpOps, AnAnswerGivenBeforeCloseStillReachesTheClient) {
+  int port = static_cast<int>(listen()["port"].as_double());
+  auto c = client(port, "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto r = await(accept(1));
+  ASSERT_TRUE(r && *r);
+  call(op_http_respond, {OpValue(1), OpValue(200), OpValue(), OpValue("last words")});
+  call(op_http_close, {OpValue(1)});
+  EXPECT_EQ(without_date(pump(c)), "HTTP/1.1 200 OK\r\ncontent-length: 10\r\n\r\nlast words");
+}
+
+TEST_F(HttpOps, ARuntimeThatEndsAnswersWaitingRequestsWith500) {
+  int port = static_cast<int>(listen()["port"].as_double());
+  auto c = client(port, "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto r = await(accept(1));
+  ASSERT_TRUE(r && *r);
+  state_.reset();
+  EXPECT_EQ(without_date(pump(c)), "HTTP/1.1 500 Internal Server Error\r\ncontent-length: 0\r\nconnection: close\r\n\r\n");
+}
+
 TEST_F(HttpOps, NumberArgumentsAreChecked) {
   auto r = call(op_http_respond, {OpValue("1"), OpValue(200)});
   ASSERT_FALSE(r);
