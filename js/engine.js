@@ -27,15 +27,32 @@
   const callExec = Function.prototype.call.bind(nativeExec);
   let lastResult = null;
   let lastInput = '';
-  Object.defineProperty(RegExp.prototype, 'exec', {
-    value: function exec(string) {
-      const result = callExec(this, string);
-      if (result !== null) {
-        lastResult = result;
-        lastInput = result.input;
+  const exec = function exec(string) {
+    const result = callExec(this, string);
+    if (result !== null) {
+      lastResult = result;
+      lastInput = result.input;
+    }
+    return result;
+  };
+  Object.defineProperty(RegExp.prototype, 'exec', { value: exec, writable: true, enumerable: false, configurable: true });
+  // split calls exec at every position of the string, not once per match; it runs with the engine's own
+  // exec so that the recording costs nothing there (the statics then keep the match before the split).
+  const callSplit = Function.prototype.call.bind(RegExp.prototype[Symbol.split]);
+  const replaced = {
+    [Symbol.split](string, limit) {
+      const proto = RegExp.prototype;
+      if (proto.exec !== exec) return callSplit(this, string, limit);
+      proto.exec = nativeExec;
+      try {
+        return callSplit(this, string, limit);
+      } finally {
+        proto.exec = exec;
       }
-      return result;
     },
+  };
+  Object.defineProperty(RegExp.prototype, Symbol.split, {
+    value: replaced[Symbol.split],
     writable: true,
     enumerable: false,
     configurable: true,

@@ -1,6 +1,7 @@
 'use strict';
-// The legacy RegExp statics follow the last successful match of every regular-expression path.
-// A MIME-style lookup reads RegExp.$1 right after test().
+// The legacy RegExp statics follow the last successful match of exec, test, match, matchAll, replace and
+// search. split runs without recording (it tries a match at every position), so after it the statics still
+// describe the match before it. A MIME-style lookup reads RegExp.$1 right after test().
 function extensionOf(type) {
   const known = { 'text/html': 'html' };
   type = /^\s*([^;\s]*)/.test(type) && RegExp.$1;
@@ -16,7 +17,7 @@ const cases = [
   ['match g', () => 'aXbX'.match(/X/g)],
   ['matchAll', () => [...'k1k2'.matchAll(/k(\d)/g)]],
   ['search', () => 'q7z'.search(/(\d)/)],
-  ['split', () => 'x-y'.split(/(-)/)],
+  ['split keeps', () => 'x-y'.split(/(-)/)],
   ['failed match keeps', () => /(nomatch)/.test('zzz')],
   ['subclass', () => new (class extends RegExp {})('(z)(w)').test('azwb')],
 ];
