@@ -27,6 +27,7 @@ const kColumns = 80;
 const kRows = 24;
 const kUmask = 0o022;
 const kAbortCode = 134;
+const kNodeVersion = '20.0.0';
 
 // Buffer and setImmediate are loaded by the bootstrap before any stream is used; reaching them through
 // require keeps this module independent of the order in which the globals are defined.
@@ -327,7 +328,10 @@ Object.defineProperty(process, Symbol.toStringTag, {
 
 process.title = 'zelk';
 process.version = `v${version}`;
-process.versions = { zelk: version, quickjs: 'ng' };
+// `node` names the Node.js line whose interface this runtime follows. Widely used packages read it without
+// a guard at load time (process.versions.node.split('.') in fast-glob's directory scanner, version checks in
+// resolve and yargs-parser) and crash when it is missing.
+process.versions = { zelk: version, quickjs: 'ng', node: kNodeVersion };
 process.release = { name: 'zelk' };
 process.arch = info.arch;
 process.platform = info.platform;
