@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "api/sys/sys_families.h"
 #include "platform/sys_env.h"
@@ -79,7 +80,11 @@ std::string signal_name(int sig) {
   return abbrev ? std::string("SIG") + abbrev : std::to_string(sig);
 }
 
+struct Child;
+using LiveSet = std::unordered_set<Child*>;
+
 struct Child {
+  std::shared_ptr<LiveSet> live;  // asynchronous children only: the runtime's set of running children
   uv_process_t proc;
   uv_pipe_t out;
   uv_pipe_t err;
@@ -112,6 +117,7 @@ void close_handle(Child* c, uv_handle_t* h) {
 }
 
 void close_all(Child* c) {
+  if (c->live) c->live->erase(c);
   close_handle(c, reinterpret_cast<uv_handle_t*>(&c->proc));
   close_handle(c, reinterpret_cast<uv_handle_t*>(&c->out));
   close_handle(c, reinterpret_cast<uv_handle_t*>(&c->err));
@@ -224,9 +230,34 @@ std::expected<SpawnSpec, OpError> read_spawn_args(OpArgs args) {
   return spec;
 }
 
-void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion done) {
-  auto* loop = static_cast<uv_loop_t*>(uv_loop);
+namespace {
+
+// The OpState entry that holds the asynchronous children still running. When the runtime goes (an exit
+// while a child runs), their handles are closed here, before the loop's final turn, so that the close
+// callbacks free their records; the children themselves keep running, as they would under Node.
+struct SpawnChildren {
+  std::shared_ptr<LiveSet> set = std::make_shared<LiveSet>();
+
+  SpawnChildren() = default;
+  SpawnChildren(SpawnChildren&&) = default;
+  SpawnChildren& operator=(SpawnChildren&&) = default;
+  ~SpawnChildren() {
+    if (!set) return;
+    LiveSet running = *set;
+    for (Child* c : running) {
+      c->reported = true;
+      c->done = nullptr;
+      close_all(c);
+    }
+  }
+};
+
+void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done, std::shared_ptr<LiveSet> live) {
   auto* c = new Child;
+  if (live) {
+    live->insert(c);
+    c->live = std::move(live);
+  }
   c->spec = std::move(spec);
   c->done = std::move(done);
   c->has_in = c->spec.input.has_value();
@@ -297,6 +328,12 @@ void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion d
   }
 }
 
+}  // namespace
+
+void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion done) {
+  start(static_cast<uv_loop_t*>(uv_loop), std::move(spec), no_input, std::move(done), nullptr);
+}
+
 OpResult op_spawn_sync(OpState&, OpArgs args) {
   auto spec = read_spawn_args(args);
   if (!spec) return std::unexpected(spec.error());
@@ -309,12 +346,14 @@ OpResult op_spawn_sync(OpState&, OpArgs args) {
   return std::move(*outcome);
 }
 
-AsyncOpResult op_spawn(OpState&, OpArgs args) {
+AsyncOpResult op_spawn(OpState& state, OpArgs args) {
   auto spec = read_spawn_args(args);
   if (!spec) return std::unexpected(spec.error());
+  SpawnChildren* children = state.try_get<SpawnChildren>();
+  if (!children) children = &state.put(SpawnChildren{});
   PendingOp op;
-  op.on_loop = [spec = std::move(*spec)](void* loop, OpCompletion done) mutable {
-    start_child(loop, std::move(spec), NoInput::Null, std::move(done));
+  op.on_loop = [spec = std::move(*spec), live = children->set](void* loop, OpCompletion done) mutable {
+    start(static_cast<uv_loop_t*>(loop), std::move(spec), NoInput::Null, std::move(done), std::move(live));
   };
   return op;
 }
