@@ -1091,10 +1091,11 @@ for (const [prefix, encoding] of [['ascii', 'ascii'], ['base64', 'base64'], ['ba
   }
 }
 
-Object.defineProperties(Buffer, {
-  from: { value: from, writable: true, configurable: true },
-  of: { value: of, writable: true, configurable: true },
-});
+// Enumerable like every other static, as in Node: packages build their own Buffer by copying the
+// enumerable statics (safer-buffer, under iconv-lite) and fall back to calling Buffer() without new when
+// `from` is missing.
+Buffer.from = from;
+Buffer.of = of;
 Buffer.alloc = alloc;
 Buffer.allocUnsafe = allocUnsafe;
 Buffer.allocUnsafeSlow = allocUnsafe;
