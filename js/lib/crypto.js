@@ -137,13 +137,23 @@ function randomFillSync(buf, offset = 0, size) {
   return buf;
 }
 
+// Random bytes for UUIDs come from a pool filled 128 UUIDs at a time, as Node does: one op call per UUID
+// would cost more than the formatting.
+let uuidPool = null;
+let uuidAt = 0;
+const kHexByte = Array.from({ length: 256 }, (_, i) => (i < 16 ? '0' : '') + i.toString(16));
+
 function randomUUID() {
-  const b = op_random_bytes(16);
-  b[6] = (b[6] & 0x0f) | 0x40;
-  b[8] = (b[8] & 0x3f) | 0x80;
-  let hex = '';
-  for (let i = 0; i < 16; i++) hex += (b[i] < 16 ? '0' : '') + b[i].toString(16);
-  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+  if (uuidPool === null || uuidAt === uuidPool.length) {
+    uuidPool = op_random_bytes(16 * 128);
+    uuidAt = 0;
+  }
+  const b = uuidPool;
+  const i = uuidAt;
+  uuidAt += 16;
+  const h = (k) => kHexByte[b[i + k]];
+  return h(0) + h(1) + h(2) + h(3) + '-' + h(4) + h(5) + '-' + kHexByte[(b[i + 6] & 0x0f) | 0x40] + h(7) + '-' +
+    kHexByte[(b[i + 8] & 0x3f) | 0x80] + h(9) + '-' + h(10) + h(11) + h(12) + h(13) + h(14) + h(15);
 }
 
 function randomInt(min, max, cb) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "api/sys/sys_families.h"
@@ -21,6 +22,18 @@ constexpr OpDecl kOps[] = {
     {"op_hash", op_hash},
     {"op_hmac", op_hmac},
 };
+
+// The bytes of a string-or-bytes argument, viewed in place: digests of large buffers spend most of their
+// time copying, so the argument is not copied again here.
+std::expected<std::span<const std::uint8_t>, OpError> data_arg(OpArgs args, std::size_t i, std::string_view name) {
+  const OpValue& v = arg_at(args, i);
+  if (v.is_bytes()) return std::span<const std::uint8_t>(v.bytes());
+  if (v.is_json() && v.json().is_string()) {
+    const std::string& s = v.json().as_string();
+    return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  }
+  return std::unexpected(OpError::invalid_arg_type(name, "string or Uint8Array"));
+}
 
 }  // namespace
 
@@ -63,7 +76,7 @@ OpResult op_random_bytes(OpState&, OpArgs args) {
 OpResult op_hash(OpState&, OpArgs args) {
   auto name = string_arg(args, 0, "algorithm");
   if (!name) return std::unexpected(name.error());
-  auto data = bytes_arg(args, 1, "data");
+  auto data = data_arg(args, 1, "data");
   if (!data) return std::unexpected(data.error());
   const EVP_MD* md = digest_for(*name);
   if (!md) return std::unexpected(OpError::make("Error", "Digest method not supported"));
@@ -79,14 +92,13 @@ OpResult op_hash(OpState&, OpArgs args) {
 OpResult op_hmac(OpState&, OpArgs args) {
   auto name = string_arg(args, 0, "algorithm");
   if (!name) return std::unexpected(name.error());
-  auto key = bytes_arg(args, 1, "key");
+  auto key = data_arg(args, 1, "key");
   if (!key) return std::unexpected(key.error());
-  auto data = bytes_arg(args, 2, "data");
+  auto data = data_arg(args, 2, "data");
   if (!data) return std::unexpected(data.error());
   const EVP_MD* md = digest_for(*name);
   if (!md) {
-    return std::unexpected(
-        OpError::make("Error", "Invalid digest: " + *name).with_code("ERR_CRYPTO_INVALID_DIGEST"));
+    return std::unexpected(OpError::make("Error", "Invalid digest: " + *name).with_code("ERR_CRYPTO_INVALID_DIGEST"));
   }
   Bytes out(EVP_MAX_MD_SIZE);
   unsigned int len = 0;

@@ -96,8 +96,12 @@ TEST(CryptoOps, RandomBytesSizes) {
     std::size_t length;
   };
   const Case cases[] = {
-      {OpValue(0), true, 0},   {OpValue(16), true, 16},          {OpValue(3.9), true, 3},
-      {OpValue(-5), true, 0},  {OpValue(Json(nullptr)), false, 0}, {OpValue("8"), false, 0},
+      {OpValue(0), true, 0},
+      {OpValue(16), true, 16},
+      {OpValue(3.9), true, 3},
+      {OpValue(-5), true, 0},
+      {OpValue(Json(nullptr)), false, 0},
+      {OpValue("8"), false, 0},
       {OpValue(1e300), false, 0},
   };
   for (const Case& c : cases) {

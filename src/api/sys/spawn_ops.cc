@@ -314,13 +314,14 @@ void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done,
     uv_timer_init(loop, &c->timer);
     c->has_timer = true;
     ++c->open_handles;
-    uv_timer_start(&c->timer, on_timeout, static_cast<std::uint64_t>(std::min(std::ceil(c->spec.timeout_ms), 9.0e15)), 0);
+    uv_timer_start(&c->timer, on_timeout, static_cast<std::uint64_t>(std::min(std::ceil(c->spec.timeout_ms), 9.0e15)),
+                   0);
   }
   uv_read_start(reinterpret_cast<uv_stream_t*>(&c->out), on_alloc, on_read);
   uv_read_start(reinterpret_cast<uv_stream_t*>(&c->err), on_alloc, on_read);
   if (c->has_in) {
-    uv_buf_t buf = uv_buf_init(reinterpret_cast<char*>(c->spec.input->data()),
-                               static_cast<unsigned int>(c->spec.input->size()));
+    uv_buf_t buf =
+        uv_buf_init(reinterpret_cast<char*>(c->spec.input->data()), static_cast<unsigned int>(c->spec.input->size()));
     if (c->spec.input->empty() ||
         uv_write(&c->write_req, reinterpret_cast<uv_stream_t*>(&c->in), &buf, 1, on_written) < 0) {
       close_handle(c, reinterpret_cast<uv_handle_t*>(&c->in));

@@ -14,13 +14,13 @@ namespace zelk::api::sys {
 
 // What to start, read from the spawn arguments (file, args, options, input).
 struct SpawnSpec {
-  std::string file;                               // as given; names the program in errors
-  std::vector<std::string> argv;                  // argv[0] first: the program actually started
-  std::optional<std::string> cwd;                 // none: the parent's current directory
-  std::optional<std::vector<std::string>> env;    // "NAME=value" entries; none: the parent's environment
-  std::optional<Bytes> input;                     // none: no input
-  double timeout_ms = 0;                          // above 0: the child is killed after this long
-  int kill_signal = SIGTERM;                      // the signal a time-out sends
+  std::string file;                             // as given; names the program in errors
+  std::vector<std::string> argv;                // argv[0] first: the program actually started
+  std::optional<std::string> cwd;               // none: the parent's current directory
+  std::optional<std::vector<std::string>> env;  // "NAME=value" entries; none: the parent's environment
+  std::optional<Bytes> input;                   // none: no input
+  double timeout_ms = 0;                        // above 0: the child is killed after this long
+  int kill_signal = SIGTERM;                    // the signal a time-out sends
 };
 
 // Reads the four spawn arguments. A shell (option `shell` true or any string) runs "/bin/sh -c" with the

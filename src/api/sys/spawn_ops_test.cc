@@ -67,7 +67,9 @@ TEST(SpawnOps, RunsChildren) {
       {{OpValue("pwd"), OpValue(), OpValue(JsonObject{{"cwd", Json("/")}})}, 0, "/\n", ""},
       {{OpValue("echo \"$ONLY-$HOME\""), OpValue(),
         OpValue(JsonObject{{"shell", Json(true)}, {"env", Json(JsonObject{{"ONLY", Json("yes")}})}})},
-       0, "yes-\n", ""},
+       0,
+       "yes-\n",
+       ""},
       // Children start with SIGPIPE at its default, so a pipeline ends quietly.
       {{OpValue("yes | head -n 1"), OpValue(), OpValue(shell())}, 0, "y\n", ""},
   };
