@@ -243,6 +243,12 @@ function getuid() {
   return 0;
 }
 
+// The group and effective ids answer like getuid. Permission checks that read both (isexe, under `which`)
+// give up when one of them is missing.
+function getgroups() {
+  return [];
+}
+
 function kill() {
   throw internal.errors.codeError(Error, 'ERR_METHOD_NOT_IMPLEMENTED', 'The process.kill() method is not implemented');
 }
@@ -359,6 +365,10 @@ process.memoryUsage = memoryUsage;
 process.cpuUsage = cpuUsage;
 process.resourceUsage = resourceUsage;
 process.getuid = getuid;
+process.geteuid = getuid;
+process.getgid = getuid;
+process.getegid = getuid;
+process.getgroups = getgroups;
 process.kill = kill;
 process.abort = abort;
 process.nextTick = nextTick;
