@@ -41,13 +41,13 @@
   const callSplit = Function.prototype.call.bind(RegExp.prototype[Symbol.split]);
   const replaced = {
     [Symbol.split](string, limit) {
+      // Left alone when a program replaced exec or froze the prototype.
       const proto = RegExp.prototype;
-      if (proto.exec !== exec) return callSplit(this, string, limit);
-      proto.exec = nativeExec;
+      if (proto.exec !== exec || !Reflect.set(proto, 'exec', nativeExec)) return callSplit(this, string, limit);
       try {
         return callSplit(this, string, limit);
       } finally {
-        proto.exec = exec;
+        Reflect.set(proto, 'exec', exec);
       }
     },
   };

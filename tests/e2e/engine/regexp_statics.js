@@ -37,3 +37,6 @@ try {
 } catch (err) {
   console.log(err.name);
 }
+// A frozen prototype (as hardening tools leave it) still splits and records.
+Object.freeze(RegExp.prototype);
+console.log('frozen', 'c;d'.split(/;/), /(x)/.test('x') && RegExp.$1);
