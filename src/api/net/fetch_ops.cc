@@ -8,7 +8,6 @@
 // two is invisible to scripts.
 #include "api/net/fetch_ops.h"
 
-#include <curl/curl.h>
 #include <uv.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/net/curl_dl.h"
 #include "api/net/net_families.h"
 #include "api/sys/utf8.h"
 #include "platform/sys_env.h"
@@ -573,6 +573,7 @@ AsyncOpResult op_fetch(OpState& state, OpArgs args) {
   if (!url) return std::unexpected(url.error());
   std::string method = optional_string_arg(args, 1).value_or("GET");
   if (!is_http_token(method)) return std::unexpected(OpError::make("TypeError", "Invalid method"));
+  if (!curl_api()) return std::unexpected(fetch_error("fetch is not available: " + curl_load_error()));
 
   std::vector<std::pair<std::string, std::string>> headers;
   if (Json list = json_arg(args, 2); list.is_array()) {
