@@ -172,9 +172,17 @@ struct Extension {
     AsyncOpFn async;
   };
 
+  // A module source: its text, and the string that holds it (null for text that lives as long as the
+  // process, such as the sources compiled into the executable).
+  struct Source {
+    std::string name;
+    std::string_view text;
+    std::shared_ptr<const std::string> owner;
+  };
+
   std::string name;
   std::vector<Op> ops;
-  std::vector<std::pair<std::string, std::string>> sources;          // (module name, source)
+  std::vector<Source> sources;
   std::vector<std::pair<std::string, std::string>> startup_scripts;  // (script name, source)
   std::vector<std::function<void(OpState&)>> state_initialisers;
 
@@ -187,6 +195,8 @@ struct Extension {
   Extension& add_ops(std::span<const OpDecl> table);
   Extension& add_async_ops(std::span<const AsyncOpDecl> table);
   Extension& add_source(std::string module_name, std::string source);
+  // A source whose text outlives every runtime (static data): registered without a copy.
+  Extension& add_static_source(std::string module_name, std::string_view source);
   Extension& add_startup_script(std::string script_name, std::string source);
   Extension& add_state_initialiser(std::function<void(OpState&)> init);
 };

@@ -21,7 +21,7 @@ Extension make_extension() {
   fs::register_ops(ext);
   net::register_ops(ext);
   for (auto [name, source] : builtin_js::all()) {
-    if (belongs_to_api(name)) ext.add_source(std::string(name), std::string(source));
+    if (belongs_to_api(name)) ext.add_static_source(std::string(name), source);
   }
   if (auto boot = builtin_js::get("zelk:bootstrap")) ext.add_startup_script("zelk:bootstrap", std::string(*boot));
   return ext;

@@ -140,7 +140,14 @@ Extension& Extension::add_async_ops(std::span<const AsyncOpDecl> table) {
 }
 
 Extension& Extension::add_source(std::string module_name, std::string source) {
-  sources.emplace_back(std::move(module_name), std::move(source));
+  auto owner = std::make_shared<const std::string>(std::move(source));
+  std::string_view text = *owner;
+  sources.push_back(Source{std::move(module_name), text, std::move(owner)});
+  return *this;
+}
+
+Extension& Extension::add_static_source(std::string module_name, std::string_view source) {
+  sources.push_back(Source{std::move(module_name), source, nullptr});
   return *this;
 }
 

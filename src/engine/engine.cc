@@ -475,7 +475,7 @@ EngineResult<void> Engine::install(std::vector<Extension>& extensions) {
   for (Extension& ext : extensions) {
     for (auto& init : ext.state_initialisers) init(e.state);
     auto& builtins = e.state.get<Builtins>();
-    for (auto& [name, source] : ext.sources) builtins.sources[name] = source;
+    for (auto& source : ext.sources) builtins.sources[source.name] = Builtins::Entry(source.text, source.owner);
     std::size_t first = e.ops.size();
     for (auto& op : ext.ops) e.ops.push_back(op);
     auto r = e.guarded([&]() -> JSValue {

@@ -51,7 +51,7 @@ constexpr OpDecl kHostOps[] = {
 Extension make_extension() {
   Extension ext("host");
   ext.add_ops(kHostOps);
-  if (auto m = builtin_js::get("zelk")) ext.add_source("zelk", std::string(*m));
+  if (auto m = builtin_js::get("zelk")) ext.add_static_source("zelk", *m);
   return ext;
 }
 

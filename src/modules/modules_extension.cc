@@ -58,7 +58,7 @@ OpResult op_builtin_source(OpState& state, OpArgs args) {
   const Builtins& builtins = builtins_of(state);
   auto it = builtins.sources.find(*name);
   if (it == builtins.sources.end()) return OpValue();
-  return OpValue(it->second);
+  return OpValue(std::string(it->second.text));
 }
 
 OpResult op_file_url(OpState&, OpArgs args) {
@@ -101,7 +101,7 @@ Extension make_extension() {
     package_cache(state);
   });
   ext.add_ops(kOps);
-  if (auto m = builtin_js::get("module")) ext.add_source("module", std::string(*m));
+  if (auto m = builtin_js::get("module")) ext.add_static_source("module", *m);
   if (auto cjs = builtin_js::get("zelk:cjs")) ext.add_startup_script("zelk:cjs", std::string(*cjs));
   return ext;
 }
