@@ -1,9 +1,7 @@
 // Digests, keyed digests and random bytes on OpenSSL's libcrypto.
 #include "api/sys/crypto_ops.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include "api/sys/libcrypto_dl.h"
 
 #include <cmath>
 #include <limits>
@@ -37,7 +35,13 @@ std::expected<std::span<const std::uint8_t>, OpError> data_arg(OpArgs args, std:
 
 }  // namespace
 
+OpError crypto_unavailable() {
+  return std::move(OpError::make("Error", "hashing and random values are not available: " + libcrypto_error()))
+      .with_code("ERR_NOT_SUPPORTED");
+}
+
 const EVP_MD* digest_for(std::string_view name) {
+  if (!libcrypto()) return nullptr;
   if (name == "md5") return EVP_md5();
   if (name == "sha1") return EVP_sha1();
   if (name == "sha256") return EVP_sha256();
@@ -61,6 +65,7 @@ OpResult op_random_bytes(OpState&, OpArgs args) {
   } catch (const std::bad_alloc&) {
     return std::unexpected(OpError::make("RangeError", "Array buffer allocation failed"));
   }
+  if (!libcrypto()) return std::unexpected(crypto_unavailable());
   // RAND_bytes takes an int count, so large requests are filled in slices.
   std::size_t done = 0;
   while (done < out.size()) {
@@ -78,6 +83,7 @@ OpResult op_hash(OpState&, OpArgs args) {
   if (!name) return std::unexpected(name.error());
   auto data = data_arg(args, 1, "data");
   if (!data) return std::unexpected(data.error());
+  if (!libcrypto()) return std::unexpected(crypto_unavailable());
   const EVP_MD* md = digest_for(*name);
   if (!md) return std::unexpected(OpError::make("Error", "Digest method not supported"));
   Bytes out(EVP_MAX_MD_SIZE);
@@ -96,6 +102,7 @@ OpResult op_hmac(OpState&, OpArgs args) {
   if (!key) return std::unexpected(key.error());
   auto data = data_arg(args, 2, "data");
   if (!data) return std::unexpected(data.error());
+  if (!libcrypto()) return std::unexpected(crypto_unavailable());
   const EVP_MD* md = digest_for(*name);
   if (!md) {
     return std::unexpected(OpError::make("Error", "Invalid digest: " + *name).with_code("ERR_CRYPTO_INVALID_DIGEST"));
