@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "api/net/curl_dl.h"
+#include "api/net/http_wire.h"
 #include "api/net/net_families.h"
 #include "api/sys/utf8.h"
 #include "platform/sys_env.h"
@@ -36,91 +37,7 @@ constexpr long kMaxRedirects = 20;
 // libcurl has no way to switch its connect time-out off (0 means its 300 s default); a year is never.
 constexpr long kConnectTimeoutMs = 365L * 24 * 3600 * 1000;
 
-struct StatusPhrase {
-  long code;
-  std::string_view text;
-};
 
-// The IANA reason phrases for 100 to 511.
-constexpr StatusPhrase kStatusPhrases[] = {
-    {100, "Continue"},
-    {101, "Switching Protocols"},
-    {102, "Processing"},
-    {103, "Early Hints"},
-    {200, "OK"},
-    {201, "Created"},
-    {202, "Accepted"},
-    {203, "Non-Authoritative Information"},
-    {204, "No Content"},
-    {205, "Reset Content"},
-    {206, "Partial Content"},
-    {207, "Multi-Status"},
-    {208, "Already Reported"},
-    {226, "IM Used"},
-    {300, "Multiple Choices"},
-    {301, "Moved Permanently"},
-    {302, "Found"},
-    {303, "See Other"},
-    {304, "Not Modified"},
-    {305, "Use Proxy"},
-    {307, "Temporary Redirect"},
-    {308, "Permanent Redirect"},
-    {400, "Bad Request"},
-    {401, "Unauthorized"},
-    {402, "Payment Required"},
-    {403, "Forbidden"},
-    {404, "Not Found"},
-    {405, "Method Not Allowed"},
-    {406, "Not Acceptable"},
-    {407, "Proxy Authentication Required"},
-    {408, "Request Timeout"},
-    {409, "Conflict"},
-    {410, "Gone"},
-    {411, "Length Required"},
-    {412, "Precondition Failed"},
-    {413, "Payload Too Large"},
-    {414, "URI Too Long"},
-    {415, "Unsupported Media Type"},
-    {416, "Range Not Satisfiable"},
-    {417, "Expectation Failed"},
-    {418, "I'm a teapot"},
-    {421, "Misdirected Request"},
-    {422, "Unprocessable Entity"},
-    {423, "Locked"},
-    {424, "Failed Dependency"},
-    {425, "Too Early"},
-    {426, "Upgrade Required"},
-    {428, "Precondition Required"},
-    {429, "Too Many Requests"},
-    {431, "Request Header Fields Too Large"},
-    {451, "Unavailable For Legal Reasons"},
-    {500, "Internal Server Error"},
-    {501, "Not Implemented"},
-    {502, "Bad Gateway"},
-    {503, "Service Unavailable"},
-    {504, "Gateway Timeout"},
-    {505, "HTTP Version Not Supported"},
-    {506, "Variant Also Negotiates"},
-    {507, "Insufficient Storage"},
-    {508, "Loop Detected"},
-    {510, "Not Extended"},
-    {511, "Network Authentication Required"},
-};
-
-bool is_token_char(unsigned char c) {
-  if (c >= '0' && c <= '9') return true;
-  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
-  return std::strchr("!#$%&'*+-.^_`|~", c) != nullptr && c != '\0';
-}
-
-// A header value may hold tabs, visible characters and bytes above 0x7F, but no other control characters:
-// a CR or LF would let a value smuggle in extra header lines.
-bool is_valid_header_value(std::string_view value) {
-  return std::ranges::none_of(value, [](char ch) {
-    auto c = static_cast<unsigned char>(ch);
-    return (c < 0x20 && c != '\t') || c == 0x7f;
-  });
-}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -331,7 +248,7 @@ class ClientPool {
         t->done(std::unexpected(fetch_error("builder error: invalid HTTP header name \"" + name + "\"")));
         return;
       }
-      if (!is_valid_header_value(value)) {
+      if (!valid_header_value(value)) {
         t->done(std::unexpected(fetch_error("builder error: invalid HTTP header value for \"" + name + "\"")));
         return;
       }
@@ -557,15 +474,11 @@ Clients& Clients::operator=(Clients&&) noexcept = default;
 Clients::~Clients() = default;
 
 std::string_view status_text(long status) {
-  for (const StatusPhrase& p : kStatusPhrases) {
-    if (p.code == status) return p.text;
-  }
-  return "";
+  if (status < 0 || status > 999) return "";
+  return reason_phrase(static_cast<std::uint16_t>(status));
 }
 
-bool is_http_token(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) { return is_token_char(static_cast<unsigned char>(c)); });
-}
+bool is_http_token(std::string_view text) { return valid_header_name(text); }
 
 // Arguments are checked here, on the JavaScript thread; the request itself starts on the loop.
 AsyncOpResult op_fetch(OpState& state, OpArgs args) {
