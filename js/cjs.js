@@ -238,8 +238,8 @@ function runMainCjs(filename) {
   loadFile(filename, null, true);
 }
 
-function resolveImport(spec, referrer) {
-  const resolved = op_module_resolve(String(spec), referrer, 'import');
+function resolveImport(specifier, referrer) {
+  const resolved = op_module_resolve(String(specifier), referrer, 'import');
   return resolved.startsWith('node:') ? resolved : op_file_url(resolved);
 }
 

@@ -186,14 +186,14 @@ TEST_F(ResolveTest, ResolvesSpecifiers) {
       {"#", "app/main.js", R, "!ERR_INVALID_MODULE_SPECIFIER"},
   };
   for (const Case& c : cases) {
-    std::string spec = c.specifier;
-    if (spec.starts_with("file://ROOT")) spec = "file://" + root_ + spec.substr(11);
+    std::string specifier = c.specifier;
+    if (specifier.starts_with("file://ROOT")) specifier = "file://" + root_ + specifier.substr(11);
     std::optional<std::string_view> referrer;
     std::string ref = *c.referrer ? root_ + "/" + c.referrer : "";
     if (!ref.empty()) referrer = ref;
-    auto r = resolve(spec, referrer, c.mode, builtins_, packages_);
+    auto r = resolve(specifier, referrer, c.mode, builtins_, packages_);
     std::string want = c.want;
-    SCOPED_TRACE(spec + (c.mode == Mode::Import ? " (import)" : " (require)"));
+    SCOPED_TRACE(specifier + (c.mode == Mode::Import ? " (import)" : " (require)"));
     if (want.starts_with("!")) {
       ASSERT_FALSE(r.has_value()) << *r;
       EXPECT_EQ(r.error().props.at("code").as_string(), want.substr(1));

@@ -94,7 +94,7 @@ struct Child {
   bool has_in = false;
   bool has_timer = false;
   bool timed_out = false;
-  SpawnSpec spec;
+  SpawnRequest request;
   Bytes out_data;
   Bytes err_data;
   bool exited = false;
@@ -176,7 +176,7 @@ void on_timeout(uv_timer_t* timer) {
   auto* c = static_cast<Child*>(timer->data);
   if (c->exited) return;
   c->timed_out = true;
-  uv_process_kill(&c->proc, c->spec.kill_signal);
+  uv_process_kill(&c->proc, c->request.kill_signal);
 }
 
 // Write errors (a child that exits without reading) are ignored; the pipe is closed either way.
@@ -187,11 +187,11 @@ void on_written(uv_write_t* req, int) {
 
 }  // namespace
 
-std::expected<SpawnSpec, OpError> read_spawn_args(OpArgs args) {
+std::expected<SpawnRequest, OpError> read_spawn_args(OpArgs args) {
   auto file = string_arg(args, 0, "file");
   if (!file) return std::unexpected(file.error());
-  SpawnSpec spec;
-  spec.file = *file;
+  SpawnRequest request;
+  request.file = *file;
   std::vector<std::string> rest;
   Json list = json_arg(args, 1);
   if (list.is_array()) {
@@ -201,33 +201,33 @@ std::expected<SpawnSpec, OpError> read_spawn_args(OpArgs args) {
   if (truthy_shell(options)) {
     std::string command = *file;
     for (const std::string& a : rest) command += " " + a;
-    spec.argv = {kShell, "-c", std::move(command)};
+    request.argv = {kShell, "-c", std::move(command)};
   } else {
-    spec.argv.push_back(*file);
-    for (std::string& a : rest) spec.argv.push_back(std::move(a));
+    request.argv.push_back(*file);
+    for (std::string& a : rest) request.argv.push_back(std::move(a));
   }
-  if (const Json* cwd = option(options, "cwd"); cwd && cwd->is_string()) spec.cwd = cwd->as_string();
+  if (const Json* cwd = option(options, "cwd"); cwd && cwd->is_string()) request.cwd = cwd->as_string();
   if (const Json* t = option(options, "timeout"); t && t->is_number() && t->as_double() > 0) {
-    spec.timeout_ms = t->as_double();
+    request.timeout_ms = t->as_double();
   }
   if (const Json* k = option(options, "killSignal")) {
-    if (int sig = signal_number(*k)) spec.kill_signal = sig;
+    if (int sig = signal_number(*k)) request.kill_signal = sig;
   }
   if (const Json* env = option(options, "env"); env && env->is_object()) {
     std::vector<std::string> entries;
     for (const auto& [name, value] : env->as_object()) {
       if (value.is_string()) entries.push_back(name + "=" + value.as_string());
     }
-    spec.env = std::move(entries);
+    request.env = std::move(entries);
   }
   const OpValue& input = arg_at(args, 3);
   if (input.is_bytes()) {
-    spec.input = input.bytes();
+    request.input = input.bytes();
   } else if (input.is_json() && input.json().is_string()) {
     const std::string& s = input.json().as_string();
-    spec.input = Bytes(s.begin(), s.end());
+    request.input = Bytes(s.begin(), s.end());
   }
-  return spec;
+  return request;
 }
 
 namespace {
@@ -252,15 +252,15 @@ struct SpawnChildren {
   }
 };
 
-void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done, std::shared_ptr<LiveSet> live) {
+void start(uv_loop_t* loop, SpawnRequest request, NoInput no_input, OpCompletion done, std::shared_ptr<LiveSet> live) {
   auto* c = new Child;
   if (live) {
     live->insert(c);
     c->live = std::move(live);
   }
-  c->spec = std::move(spec);
+  c->request = std::move(request);
   c->done = std::move(done);
-  c->has_in = c->spec.input.has_value();
+  c->has_in = c->request.input.has_value();
   c->proc.data = c->out.data = c->err.data = c->in.data = c->write_req.data = c->timer.data = c;
   uv_pipe_init(loop, &c->out, 0);
   uv_pipe_init(loop, &c->err, 0);
@@ -283,9 +283,9 @@ void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done,
   stdio[2].data.stream = reinterpret_cast<uv_stream_t*>(&c->err);
 
   std::vector<char*> argv;
-  for (std::string& a : c->spec.argv) argv.push_back(a.data());
+  for (std::string& a : c->request.argv) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_entries = c->spec.env ? *c->spec.env : current_environment();
+  std::vector<std::string> env_entries = c->request.env ? *c->request.env : current_environment();
   std::vector<char*> env;
   for (std::string& e : env_entries) env.push_back(e.data());
   env.push_back(nullptr);
@@ -295,7 +295,7 @@ void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done,
   opts.file = argv[0];
   opts.args = argv.data();
   opts.env = env.data();
-  opts.cwd = c->spec.cwd ? c->spec.cwd->c_str() : nullptr;
+  opts.cwd = c->request.cwd ? c->request.cwd->c_str() : nullptr;
   opts.stdio_count = 3;
   opts.stdio = stdio;
 
@@ -305,24 +305,24 @@ void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done,
   if (r < 0) {
     c->reported = true;
     OpCompletion report = std::move(c->done);
-    OpError e = spawn_error(r, c->spec.file);
+    OpError e = spawn_error(r, c->request.file);
     close_all(c);
     report(std::unexpected(std::move(e)));
     return;
   }
-  if (c->spec.timeout_ms > 0) {
+  if (c->request.timeout_ms > 0) {
     uv_timer_init(loop, &c->timer);
     c->has_timer = true;
     ++c->open_handles;
-    uv_timer_start(&c->timer, on_timeout, static_cast<std::uint64_t>(std::min(std::ceil(c->spec.timeout_ms), 9.0e15)),
+    uv_timer_start(&c->timer, on_timeout, static_cast<std::uint64_t>(std::min(std::ceil(c->request.timeout_ms), 9.0e15)),
                    0);
   }
   uv_read_start(reinterpret_cast<uv_stream_t*>(&c->out), on_alloc, on_read);
   uv_read_start(reinterpret_cast<uv_stream_t*>(&c->err), on_alloc, on_read);
   if (c->has_in) {
     uv_buf_t buf =
-        uv_buf_init(reinterpret_cast<char*>(c->spec.input->data()), static_cast<unsigned int>(c->spec.input->size()));
-    if (c->spec.input->empty() ||
+        uv_buf_init(reinterpret_cast<char*>(c->request.input->data()), static_cast<unsigned int>(c->request.input->size()));
+    if (c->request.input->empty() ||
         uv_write(&c->write_req, reinterpret_cast<uv_stream_t*>(&c->in), &buf, 1, on_written) < 0) {
       close_handle(c, reinterpret_cast<uv_handle_t*>(&c->in));
     }
@@ -331,30 +331,30 @@ void start(uv_loop_t* loop, SpawnSpec spec, NoInput no_input, OpCompletion done,
 
 }  // namespace
 
-void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion done) {
-  start(static_cast<uv_loop_t*>(uv_loop), std::move(spec), no_input, std::move(done), nullptr);
+void start_child(void* uv_loop, SpawnRequest request, NoInput no_input, OpCompletion done) {
+  start(static_cast<uv_loop_t*>(uv_loop), std::move(request), no_input, std::move(done), nullptr);
 }
 
 OpResult op_spawn_sync(OpState&, OpArgs args) {
-  auto spec = read_spawn_args(args);
-  if (!spec) return std::unexpected(spec.error());
+  auto request = read_spawn_args(args);
+  if (!request) return std::unexpected(request.error());
   uv_loop_t loop;
-  if (int r = uv_loop_init(&loop); r < 0) return std::unexpected(spawn_error(r, spec->file));
+  if (int r = uv_loop_init(&loop); r < 0) return std::unexpected(spawn_error(r, request->file));
   std::optional<OpResult> outcome;
-  start_child(&loop, std::move(*spec), NoInput::Inherit, [&outcome](OpResult r) { outcome = std::move(r); });
+  start_child(&loop, std::move(*request), NoInput::Inherit, [&outcome](OpResult r) { outcome = std::move(r); });
   uv_run(&loop, UV_RUN_DEFAULT);
   uv_loop_close(&loop);
   return std::move(*outcome);
 }
 
 AsyncOpResult op_spawn(OpState& state, OpArgs args) {
-  auto spec = read_spawn_args(args);
-  if (!spec) return std::unexpected(spec.error());
+  auto request = read_spawn_args(args);
+  if (!request) return std::unexpected(request.error());
   SpawnChildren* children = state.try_get<SpawnChildren>();
   if (!children) children = &state.put(SpawnChildren{});
   PendingOp op;
-  op.on_loop = [spec = std::move(*spec), live = children->set](void* loop, OpCompletion done) mutable {
-    start(static_cast<uv_loop_t*>(loop), std::move(spec), NoInput::Null, std::move(done), std::move(live));
+  op.on_loop = [request = std::move(*request), live = children->set](void* loop, OpCompletion done) mutable {
+    start(static_cast<uv_loop_t*>(loop), std::move(request), NoInput::Null, std::move(done), std::move(live));
   };
   return op;
 }

@@ -13,7 +13,7 @@
 namespace zelk::api::sys {
 
 // What to start, read from the spawn arguments (file, args, options, input).
-struct SpawnSpec {
+struct SpawnRequest {
   std::string file;                             // as given; names the program in errors
   std::vector<std::string> argv;                // argv[0] first: the program actually started
   std::optional<std::string> cwd;               // none: the parent's current directory
@@ -26,7 +26,7 @@ struct SpawnSpec {
 // Reads the four spawn arguments. A shell (option `shell` true or any string) runs "/bin/sh -c" with the
 // file and the args joined by single spaces; otherwise the file is started directly with the args. The
 // options may also hold `timeout` (milliseconds) and `killSignal` (a name such as "SIGKILL", or a number).
-std::expected<SpawnSpec, OpError> read_spawn_args(OpArgs args);
+std::expected<SpawnRequest, OpError> read_spawn_args(OpArgs args);
 
 // How the child's standard input is set up when there is no input.
 enum class NoInput { Inherit, Null };
@@ -36,7 +36,7 @@ enum class NoInput { Inherit, Null };
 // [{pid, signal, status}, stdout bytes, stderr bytes] or the spawn error. When the time-out killed the
 // child the head also has `timedOut` true. A failed start also reports
 // through `done` (before this returns).
-void start_child(void* uv_loop, SpawnSpec spec, NoInput no_input, OpCompletion done);
+void start_child(void* uv_loop, SpawnRequest request, NoInput no_input, OpCompletion done);
 
 OpResult op_spawn_sync(OpState&, OpArgs args);
 AsyncOpResult op_spawn(OpState&, OpArgs args);
