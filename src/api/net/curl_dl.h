@@ -46,6 +46,10 @@ std::string curl_load_error();
 }  // namespace zelk::api::net
 
 #ifndef ZELK_CURL_DL_IMPLEMENTATION
+// curl.h defines these three as pass-through macros of its own.
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+#undef curl_multi_setopt
 #define curl_global_init(...) (::zelk::api::net::curl_api()->global_init(__VA_ARGS__))
 #define curl_easy_init(...) (::zelk::api::net::curl_api()->easy_init(__VA_ARGS__))
 #define curl_easy_cleanup(...) (::zelk::api::net::curl_api()->easy_cleanup(__VA_ARGS__))

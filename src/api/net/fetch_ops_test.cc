@@ -186,7 +186,9 @@ TEST(FetchOp, RedirectModes) {
     std::string got = std::to_string(static_cast<int>(head_of(r).at("status").as_double())) + " " + path + " " +
                       (head_of(r).at("redirected").as_bool() ? "true" : "false");
     EXPECT_EQ(got, c.expect) << c.path;
-    if (got.starts_with("301")) EXPECT_NE(header_pairs(r).find(R"(["location","/r/0"])"), std::string::npos);
+    if (got.starts_with("301")) {
+      EXPECT_NE(header_pairs(r).find(R"(["location","/r/0"])"), std::string::npos);
+    }
   }
 }
 

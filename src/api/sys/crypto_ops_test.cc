@@ -107,7 +107,9 @@ TEST(CryptoOps, RandomBytesSizes) {
   for (const Case& c : cases) {
     auto r = call(op_random_bytes, {c.size});
     ASSERT_EQ(r.has_value(), c.ok) << c.size.json().dump();
-    if (c.ok) EXPECT_EQ(r->bytes().size(), c.length);
+    if (c.ok) {
+      EXPECT_EQ(r->bytes().size(), c.length);
+    }
   }
   // Two draws of 32 bytes are never equal in practice.
   EXPECT_NE(*call(op_random_bytes, {OpValue(32)}), *call(op_random_bytes, {OpValue(32)}));
