@@ -4,9 +4,11 @@ setImmediate(() => order.push('immediate'));
 setTimeout(() => order.push('timeout 0'), 0);
 Promise.resolve().then(() => order.push('promise'));
 process.nextTick(() => order.push('tick'));
-// Let the 1 ms timeout fall due before the loop starts, so the order does not depend on timing.
+// Let the 0 ms timeout fall due before the loop starts, so the order does not depend on timing.
 const start = Date.now();
 while (Date.now() - start < 5);
-setTimeout(() => order.push('timeout 1a'), 1);
-setTimeout(() => order.push('timeout 1b'), 1);
-setTimeout(() => console.log(order.join('\n')), 30);
+// Later timers with one deadline run after the immediates, in the order they were set. Their 20 ms leaves
+// room for a slow or busy machine to finish the first turn before they fall due.
+setTimeout(() => order.push('timeout 20a'), 20);
+setTimeout(() => order.push('timeout 20b'), 20);
+setTimeout(() => console.log(order.join('\n')), 60);

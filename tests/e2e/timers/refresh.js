@@ -6,10 +6,11 @@ const watchdog = setTimeout(() => {
   if (runs < 3) watchdog.refresh();
 }, 5);
 
-// Refreshing before it fires pushes the deadline out: the later timer fires first.
+// Refreshing before it fires pushes the deadline out (100 ms becomes 70 + 100): the later timer fires first.
+// The margins leave room for a slow or busy machine.
 const early = setTimeout(() => console.log('refreshed timer'), 100);
-setTimeout(() => console.log('plain timer'), 105);
-setTimeout(() => early.refresh(), 10);
+setTimeout(() => console.log('plain timer'), 150);
+setTimeout(() => early.refresh(), 70);
 
 // A cleared timer stays cleared.
 const cleared = setTimeout(() => console.log('cleared timer ran'), 5);
