@@ -33,9 +33,9 @@ TEST(SpawnOps, ReadsArguments) {
       {{OpValue("x"), OpValue(), OpValue(JsonObject{{"shell", Json(1)}})}, {"x"}},
   };
   for (const Case& c : cases) {
-    auto spec = read_spawn_args(c.args);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->argv, c.argv);
+    auto request = read_spawn_args(c.args);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->argv, c.argv);
   }
   auto bad = read_spawn_args(std::vector<OpValue>{OpValue(5)});
   ASSERT_FALSE(bad);
