@@ -427,23 +427,31 @@ std::string parent_dir(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-std::optional<std::string> read_file_bytes(const std::string& path) {
+// The whole file, or the errno of the failing open or read.
+static std::expected<std::string, int> read_file_text(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return std::unexpected(errno);
   std::string out;
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      int err = errno;
       ::close(fd);
-      return std::nullopt;
+      return std::unexpected(err);
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
   return out;
+}
+
+std::optional<std::string> read_file_bytes(const std::string& path) {
+  auto text = read_file_text(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 std::expected<std::string, OpError> resolve(std::string_view specifier, std::optional<std::string_view> referrer,
@@ -551,22 +559,9 @@ std::string_view main_file_kind(OpState& state, std::string_view path) {
 std::expected<std::string, OpError> read_module(std::string_view path) {
   std::string p(path);
   if (p.find('\0') != std::string::npos) return std::unexpected(OpError::io_condition("EINVAL", "open", p));
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(OpError::io(errno, "open", p));
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return std::unexpected(OpError::io(err, "open", p));
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  auto text = read_file_text(p);
+  if (!text) return std::unexpected(OpError::io(text.error(), "open", p));
+  std::string out = std::move(*text);
   if (!valid_utf8(out)) return std::unexpected(OpError::io_condition("EIO", "open", p));
   if (out.starts_with("#!")) out.replace(0, 2, "//");
   return out;
