@@ -1,0 +1,4 @@
+'use strict';
+// Promise forms of pipeline and finished.
+
+module.exports = require('stream').promises;
