@@ -900,11 +900,23 @@ class Body {
   }
 }
 
+// The request's URL as the URL class parses it; a text it rejects is a TypeError naming the text, with the
+// URL error as its cause, as Node's fetch reports it.
+function parseRequestUrl(input) {
+  const text = String(input);
+  try {
+    return new (urlClasses().URL)(text).href;
+  } catch (err) {
+    if (err === null || typeof err !== 'object' || err.code !== 'ERR_INVALID_URL') throw err;
+    throw new TypeError(`Failed to parse URL from ${text}`, { cause: err });
+  }
+}
+
 class Request extends Body {
   constructor(input, init = {}) {
     super();
     const source = input instanceof Request ? input : null;
-    this._url = source ? source._url : new (urlClasses().URL)(String(input)).href;
+    this._url = source ? source._url : parseRequestUrl(input);
     let method = 'GET';
     if (init.method !== undefined) method = init.method;
     else if (source) method = source._method;

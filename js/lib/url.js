@@ -1,10 +1,9 @@
 'use strict';
-// URL and URLSearchParams over a compact parser of our own, plus the legacy url functions and the file URL
-// conversions. The parser keeps the shape of the web's URL rules (special schemes and default ports,
-// percent-encode sets per component, dot segments, IPv4 shorthand) but stays deliberately small: bracketed
-// IPv6 hosts are only lower-cased, internationalized names only get Punycode, and setters may throw.
+// URL and URLSearchParams over the WHATWG URL parser (the url ops, on ada-url), plus the legacy url functions
+// and the file URL conversions. A URL object holds the parser's components as one array of strings; the
+// setters hand the whole href back to the parser with the one component to replace.
 
-const { op_file_url } = internal.ops;
+const { op_file_url, op_url_parse, op_url_set, op_url_domain } = internal.ops;
 
 // Default ports of the special schemes; "file:" is special without one.
 const kSpecialPorts = {
@@ -17,21 +16,23 @@ const kSpecialPorts = {
   'wss:': '443',
 };
 
-// The record behind every URL object lives under this symbol, so user code sees only the accessors.
+// The components behind every URL object live under this symbol, so user code sees only the accessors.
 const parts = Symbol('parts');
 const kSearchParams = Symbol('searchParams');
 const customInspect = Symbol.for('nodejs.util.inspect.custom');
 
-const kSchemeRe = /^[A-Za-z][A-Za-z0-9+\-.]*:/;
-const kValidSchemeRe = /^[a-z][a-z0-9+\-.]*:$/;
-const kTabNewlineRe = /[\t\n\r]/g;
-const kHostForbiddenRe = /[\u0000-\u0020#%/:<>?@[\\\]^|]/;
-const kHostUnusualRe = /[^\u0021-\u007e]|[#%/:<>?@[\\\]^|]/;
-const kIPv4Re = /^(?:(?:0x[0-9a-f]*|[0-9]+)\.){0,3}(?:0x[0-9a-f]*|[0-9]+)\.?$/;
-const kLabelSeparatorRe = /[.\u3002\uFF0E\uFF61]/;
-const kNonAsciiRe = /[^\u0000-\u007f]/;
-// A segment that may be "." or ".." (also written with %2e).
-const kDotSegmentRe = /(?:^|\/)(?:\.|%2e)/i;
+// Positions in the parser's component array.
+const kHref = 0;
+const kOrigin = 1;
+const kProtocol = 2;
+const kUsername = 3;
+const kPassword = 4;
+const kHost = 5;
+const kHostname = 6;
+const kPort = 7;
+const kPathname = 8;
+const kSearch = 9;
+const kHash = 10;
 
 // "%XX" for every byte value, upper-case as URLs write them.
 const kHexByte = [];
@@ -57,21 +58,6 @@ function keepSet(extra) {
   return encodeSet(table, false);
 }
 
-// Every printable ASCII character except those in `drop`, and every non-ASCII character.
-function keepPrintableExcept(drop) {
-  const table = new Uint8Array(128);
-  for (let c = 0x20; c < 0x7f; c++) table[c] = 1;
-  for (let i = 0; i < drop.length; i++) table[drop.charCodeAt(i)] = 0;
-  return encodeSet(table, true);
-}
-
-const kPathSet = keepSet("-._~!$&'()*+,;=:@/%[]\\|^`{}");
-const kQuerySet = keepSet("-._~!$&'()*+,;=:@/%[]\\|^`{}?");
-const kSpecialQuerySet = keepSet("-._~!$&()*+,;=:@/%[]\\|^`{}?");
-const kFragmentSet = keepSet("-._~!$&'()*+,;=:@/?%[]\\|^{}#");
-const kUserinfoSet = keepSet("-._~!$&'()*+,%");
-const kOpaquePathSet = keepPrintableExcept('');
-const kOpaqueHostSet = keepPrintableExcept(' "#<>?`{}');
 const kFormSet = keepSet('*-._ ');
 
 function utf8Escape(cp) {
@@ -136,369 +122,24 @@ function isSpecial(protocol) {
   return protocol in kSpecialPorts;
 }
 
-function defaultPort(protocol) {
-  const port = kSpecialPorts[protocol];
-  return port === undefined ? '' : port;
+// Text as the parser reads it: lone surrogates become U+FFFD, as they do in any UTF-8 conversion.
+function usv(value) {
+  const text = `${value}`;
+  return text.isWellFormed() ? text : text.toWellFormed();
 }
 
-function emptyRecord(protocol) {
-  return {
-    protocol,
-    username: '',
-    password: '',
-    host: null,
-    hostname: '',
-    port: '',
-    pathname: '',
-    search: '',
-    hash: '',
-  };
+// The domain as the host of a special URL holds it, in ASCII (Punycode); "" when it is not a valid host.
+function domainToASCII(...args) {
+  if (args.length < 1) throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "domain" argument must be specified');
+  return op_url_domain(usv(args[0]), 0);
 }
 
-function copyRecord(r) {
-  return {
-    protocol: r.protocol,
-    username: r.username,
-    password: r.password,
-    host: r.host,
-    hostname: r.hostname,
-    port: r.port,
-    pathname: r.pathname,
-    search: r.search,
-    hash: r.hash,
-  };
+// The same, with Punycode labels shown in Unicode.
+function domainToUnicode(...args) {
+  if (args.length < 1) throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "domain" argument must be specified');
+  return op_url_domain(usv(args[0]), 1);
 }
 
-function hasOpaquePath(r) {
-  return r.host === null && !r.pathname.startsWith('/');
-}
-
-function encodeQuery(text, protocol) {
-  if (text === '') return '';
-  return `?${percentEncode(text, isSpecial(protocol) ? kSpecialQuerySet : kQuerySet)}`;
-}
-
-function encodeFragment(text) {
-  return `#${percentEncode(text, kFragmentSet)}`;
-}
-
-// Removes "." and ".." segments. The leading empty segment of an absolute path is never removed, so ".."
-// cannot climb above the root.
-function normalizePath(text, special) {
-  if (special && text.includes('\\')) text = text.replaceAll('\\', '/');
-  if (!kDotSegmentRe.test(text)) return text.startsWith('/') ? text : `/${text}`;
-  const segments = text.split('/');
-  const list = [];
-  const last = segments.length - 1;
-  for (let i = 0; i <= last; i++) {
-    const seg = segments[i];
-    if (seg.length !== 0 && seg.length <= 6) {
-      const lower = seg.toLowerCase();
-      if (lower === '.' || lower === '%2e') {
-        if (i === last) list.push('');
-        continue;
-      }
-      if (lower === '..' || lower === '.%2e' || lower === '%2e.' || lower === '%2e%2e') {
-        if (list.length > 1) list.pop();
-        if (i === last) list.push('');
-        continue;
-      }
-    }
-    list.push(seg);
-  }
-  const joined = list.join('/');
-  return joined.startsWith('/') ? joined : `/${joined}`;
-}
-
-function parseIPv4(host, input) {
-  const text = host.endsWith('.') ? host.slice(0, -1) : host;
-  const pieces = text.split('.');
-  const n = pieces.length;
-  let address = 0;
-  for (let i = 0; i < n; i++) {
-    const piece = pieces[i];
-    let value;
-    if (piece.startsWith('0x')) value = piece.length === 2 ? 0 : parseInt(piece.slice(2), 16);
-    else if (piece.length > 1 && piece[0] === '0') value = parseInt(piece, 8);
-    else value = Number(piece);
-    if (i < n - 1) {
-      if (value > 255) throw invalidUrl(input);
-      address += value * 256 ** (3 - i);
-    } else {
-      if (value >= 256 ** (5 - n)) throw invalidUrl(input);
-      address += value;
-    }
-  }
-  return `${Math.floor(address / 16777216) % 256}.${Math.floor(address / 65536) % 256}.` +
-         `${Math.floor(address / 256) % 256}.${address % 256}`;
-}
-
-function parseHost(text, special, input) {
-  if (text.startsWith('[')) {
-    if (!text.endsWith(']')) throw invalidUrl(input);
-    return text.toLowerCase();
-  }
-  if (!special) {
-    // Parsing never hands over these characters; a setter that did would leave an href that reads back
-    // differently ("sc://@/" has an empty user, not the host "@").
-    if (/[/:@]/.test(text)) throw invalidUrl(input);
-    return percentEncode(text, kOpaqueHostSet);
-  }
-  let host = text;
-  if (host.includes('%')) {
-    try {
-      host = decodeURIComponent(host);
-    } catch {
-      throw invalidUrl(input);
-    }
-  }
-  host = host.toLowerCase();
-  if (host === '') throw invalidUrl(input);
-  // One test for the common case of a plain name; the detailed ones only when it finds something.
-  if (kHostUnusualRe.test(host)) {
-    if (kNonAsciiRe.test(host)) host = domainToASCII(host);
-    if (host === '' || kHostForbiddenRe.test(host)) throw invalidUrl(input);
-  }
-  // Every IPv4 part, hexadecimal ones included, starts with a digit.
-  const first = host.charCodeAt(0);
-  if (first >= 0x30 && first <= 0x39 && kIPv4Re.test(host)) return parseIPv4(host, input);
-  return host;
-}
-
-// Parses what follows the scheme's ":" for a record whose protocol is set.
-function parseRest(r, rest, input) {
-  const protocol = r.protocol;
-  const special = isSpecial(protocol);
-  const hashAt = rest.indexOf('#');
-  if (hashAt !== -1) {
-    r.hash = encodeFragment(rest.slice(hashAt + 1));
-    rest = rest.slice(0, hashAt);
-  }
-  const queryAt = rest.indexOf('?');
-  if (queryAt !== -1) {
-    r.search = encodeQuery(rest.slice(queryAt + 1), protocol);
-    rest = rest.slice(0, queryAt);
-  }
-  if (special && rest.includes('\\')) rest = rest.replaceAll('\\', '/');
-
-  if (rest.startsWith('//') || (special && protocol !== 'file:')) {
-    // Special network schemes ignore any number of slashes; "file:" and the other schemes take exactly
-    // two, so "foo:///x" keeps an empty host and the path /x.
-    if (special && protocol !== 'file:') {
-      let i = 0;
-      while (rest.charCodeAt(i) === 0x2f) i++;
-      rest = rest.slice(i);
-    } else {
-      rest = rest.slice(2);
-    }
-    const slash = rest.indexOf('/');
-    let authority = slash === -1 ? rest : rest.slice(0, slash);
-    const path = slash === -1 ? '' : rest.slice(slash);
-    const at = authority.lastIndexOf('@');
-    if (at !== -1) {
-      const userinfo = authority.slice(0, at);
-      const colon = userinfo.indexOf(':');
-      if (colon === -1) {
-        r.username = percentEncode(userinfo, kUserinfoSet);
-      } else {
-        r.username = percentEncode(userinfo.slice(0, colon), kUserinfoSet);
-        r.password = percentEncode(userinfo.slice(colon + 1), kUserinfoSet);
-      }
-      authority = authority.slice(at + 1);
-    }
-    let hostText;
-    let after;
-    if (authority.startsWith('[')) {
-      const close = authority.indexOf(']');
-      if (close === -1) throw invalidUrl(input);
-      hostText = authority.slice(0, close + 1);
-      after = authority.slice(close + 1);
-      if (after !== '' && after[0] !== ':') throw invalidUrl(input);
-    } else {
-      const colon = authority.indexOf(':');
-      hostText = colon === -1 ? authority : authority.slice(0, colon);
-      after = colon === -1 ? '' : authority.slice(colon);
-    }
-    if (after.length > 1) {
-      const portText = after.slice(1);
-      if (!/^[0-9]+$/.test(portText)) throw invalidUrl(input);
-      const value = Number(portText);
-      if (value > 65535) throw invalidUrl(input);
-      const port = String(value);
-      r.port = port === defaultPort(protocol) ? '' : port;
-    }
-    if (hostText === '') {
-      if (special && protocol !== 'file:') throw invalidUrl(input);
-      r.hostname = '';
-    } else {
-      r.hostname = parseHost(hostText, special, input);
-      if (protocol === 'file:' && r.hostname === 'localhost') r.hostname = '';
-    }
-    r.host = r.hostname;
-    if (special || path !== '') r.pathname = normalizePath(percentEncode(path, kPathSet), special);
-    return r;
-  }
-  if (special || rest.startsWith('/')) {
-    r.pathname = normalizePath(percentEncode(rest, kPathSet), special);
-    if (protocol === 'file:') r.host = r.hostname = '';
-    return r;
-  }
-  r.pathname = percentEncode(rest, kOpaquePathSet);
-  return r;
-}
-
-function stripTabsAndNewlines(text) {
-  return /[\t\n\r]/.test(text) ? text.replace(kTabNewlineRe, '') : text;
-}
-
-function parseAbsolute(text, input) {
-  text = stripTabsAndNewlines(text);
-  const m = kSchemeRe.exec(text);
-  if (m === null) throw invalidUrl(input);
-  return parseRest(emptyRecord(m[0].toLowerCase()), text.slice(m[0].length), input);
-}
-
-function parseRelative(text, base, input) {
-  text = stripTabsAndNewlines(text);
-  const m = kSchemeRe.exec(text);
-  if (m !== null) {
-    const protocol = m[0].toLowerCase();
-    const rest = text.slice(m[0].length);
-    if (protocol !== base.protocol || !isSpecial(protocol) || rest.startsWith('/')) {
-      return parseRest(emptyRecord(protocol), rest, input);
-    }
-    text = rest;
-  }
-  const special = isSpecial(base.protocol);
-  if (special && text.includes('\\')) {
-    // Only the path part: a backslash in the query or fragment is data, as it is in an absolute URL.
-    const end = text.search(/[?#]/);
-    text = end === -1 ? text.replaceAll('\\', '/') : text.slice(0, end).replaceAll('\\', '/') + text.slice(end);
-  }
-  if (text.startsWith('//')) return parseRest(emptyRecord(base.protocol), text, input);
-
-  const r = copyRecord(base);
-  if (hasOpaquePath(base) && !text.startsWith('#')) throw invalidUrl(input);
-  r.hash = '';
-  const hashAt = text.indexOf('#');
-  if (hashAt !== -1) {
-    r.hash = encodeFragment(text.slice(hashAt + 1));
-    if (hashAt === 0) return r;
-    text = text.slice(0, hashAt);
-  }
-  const queryAt = text.indexOf('?');
-  if (queryAt !== -1) {
-    r.search = encodeQuery(text.slice(queryAt + 1), r.protocol);
-    text = text.slice(0, queryAt);
-  } else if (text !== '') {
-    r.search = '';
-  }
-  if (text === '') return r;
-  const path = percentEncode(text, kPathSet);
-  if (path.startsWith('/')) {
-    r.pathname = normalizePath(path, special);
-  } else {
-    const dir = r.pathname.slice(0, r.pathname.lastIndexOf('/') + 1);
-    r.pathname = normalizePath(dir + path, special);
-  }
-  return r;
-}
-
-function serialize(r) {
-  let out = r.protocol;
-  if (r.host !== null) {
-    out += '//';
-    if (r.username !== '' || r.password !== '') {
-      out += r.username;
-      if (r.password !== '') out += `:${r.password}`;
-      out += '@';
-    }
-    out += r.hostname;
-    if (r.port !== '') out += `:${r.port}`;
-  } else if (r.protocol === 'file:') {
-    out += '//';
-  } else if (r.pathname.startsWith('//')) {
-    // Without the "/." the path's first segment would be read back as a host.
-    out += '/.';
-  }
-  return out + r.pathname + r.search + r.hash;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Punycode and domainToASCII
-
-const kBase = 36;
-const kTMin = 1;
-const kTMax = 26;
-const kSkew = 38;
-const kDamp = 700;
-const kInitialBias = 72;
-const kInitialN = 128;
-
-function adaptBias(delta, numPoints, firstTime) {
-  delta = firstTime ? Math.floor(delta / kDamp) : delta >> 1;
-  delta += Math.floor(delta / numPoints);
-  let k = 0;
-  while (delta > ((kBase - kTMin) * kTMax) >> 1) {
-    delta = Math.floor(delta / (kBase - kTMin));
-    k += kBase;
-  }
-  return k + Math.floor(((kBase - kTMin + 1) * delta) / (delta + kSkew));
-}
-
-function punycodeDigit(d) {
-  return String.fromCharCode(d < 26 ? 0x61 + d : 0x30 + d - 26);
-}
-
-function punycodeEncode(label) {
-  const points = [];
-  for (const ch of label) points.push(ch.codePointAt(0));
-  let output = '';
-  for (let i = 0; i < points.length; i++) if (points[i] < 0x80) output += String.fromCharCode(points[i]);
-  const basic = output.length;
-  let handled = basic;
-  if (basic > 0) output += '-';
-  let n = kInitialN;
-  let delta = 0;
-  let bias = kInitialBias;
-  while (handled < points.length) {
-    let m = Infinity;
-    for (let i = 0; i < points.length; i++) if (points[i] >= n && points[i] < m) m = points[i];
-    delta += (m - n) * (handled + 1);
-    n = m;
-    for (let i = 0; i < points.length; i++) {
-      const c = points[i];
-      if (c < n) delta++;
-      if (c !== n) continue;
-      let q = delta;
-      for (let k = kBase; ; k += kBase) {
-        const t = k <= bias ? kTMin : k >= bias + kTMax ? kTMax : k - bias;
-        if (q < t) break;
-        output += punycodeDigit(t + ((q - t) % (kBase - t)));
-        q = Math.floor((q - t) / (kBase - t));
-      }
-      output += punycodeDigit(q);
-      bias = adaptBias(delta, handled + 1, handled === basic);
-      delta = 0;
-      handled++;
-    }
-    delta++;
-    n++;
-  }
-  return output;
-}
-
-function domainToASCII(domain) {
-  const labels = String(domain).normalize('NFC').toLowerCase().split(kLabelSeparatorRe);
-  for (let i = 0; i < labels.length; i++) {
-    if (kNonAsciiRe.test(labels[i])) labels[i] = `xn--${punycodeEncode(labels[i])}`;
-  }
-  return labels.join('.');
-}
-
-function domainToUnicode(domain) {
-  return domain;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Form encoding for URLSearchParams
@@ -715,8 +356,9 @@ class URLSearchParams {
   // Writes the pairs back into the URL this object belongs to.
   _update() {
     if (this._url === null) return;
-    const text = this.toString();
-    this._url[parts].search = text === '' ? '' : `?${text}`;
+    const url = this._url;
+    const updated = op_url_set(url[parts][kHref], 'search', this.toString());
+    if (updated !== null) url[parts] = updated;
   }
 
   [customInspect](depth, options, inspect) {
@@ -744,35 +386,31 @@ URLSearchParams.prototype[Symbol.iterator] = URLSearchParams.prototype.entries;
 
 function refreshSearchParams(url) {
   const params = url[kSearchParams];
-  if (params !== undefined) params._list = parseQuery(url[parts].search);
+  if (params !== undefined) params._list = parseQuery(url[parts][kSearch]);
+}
+
+// Replaces one component through the parser; a value the parser refuses leaves the URL as it was.
+function update(url, field, value) {
+  const updated = op_url_set(url[parts][kHref], field, usv(value));
+  if (updated === null) return false;
+  url[parts] = updated;
+  return true;
 }
 
 class URL {
   constructor(input, base = undefined) {
-    const text = String(input);
-    let record;
-    if (base === undefined) {
-      record = parseAbsolute(text.trim(), input);
-    } else {
-      try {
-        const baseRecord = base instanceof URL ? base[parts] : new URL(base)[parts];
-        record = parseRelative(text.trim(), baseRecord, input);
-      } catch (err) {
-        // Whichever of the two failed, the error names both texts, as Node's does.
-        if (err !== null && typeof err === 'object' && err.code === 'ERR_INVALID_URL') throw invalidUrl(input, base);
-        throw err;
-      }
-    }
+    input = usv(input);
+    if (base !== undefined) base = usv(base);
+    const record = op_url_parse(input, base);
+    if (record === null) throw invalidUrl(input, base);
     Object.defineProperty(this, parts, { value: record, writable: true });
   }
 
   static canParse(input, base = undefined) {
-    try {
-      new URL(input, base);
-      return true;
-    } catch {
-      return false;
+    if (arguments.length < 1) {
+      throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "url" argument must be specified');
     }
+    return op_url_parse(usv(input), base === undefined ? undefined : usv(base)) !== null;
   }
 
   static parse(input, base = undefined) {
@@ -784,149 +422,89 @@ class URL {
   }
 
   get href() {
-    return serialize(this[parts]);
+    return this[parts][kHref];
   }
 
   set href(value) {
-    this[parts] = parseAbsolute(String(value), value);
+    value = usv(value);
+    const record = op_url_parse(value);
+    if (record === null) throw invalidUrl(value);
+    this[parts] = record;
     refreshSearchParams(this);
   }
 
   get origin() {
-    const r = this[parts];
-    if (r.protocol === 'blob:') {
-      const inner = URL.parse(r.pathname);
-      return inner === null ? 'null' : inner.origin;
-    }
-    if (isSpecial(r.protocol) && r.protocol !== 'file:') {
-      return `${r.protocol}//${r.hostname}${r.port === '' ? '' : `:${r.port}`}`;
-    }
-    return 'null';
+    return this[parts][kOrigin];
   }
 
   get protocol() {
-    return this[parts].protocol;
+    return this[parts][kProtocol];
   }
 
   set protocol(value) {
-    const r = this[parts];
-    const text = String(value);
-    const colon = text.indexOf(':');
-    const protocol = `${colon === -1 ? text : text.slice(0, colon)}:`.toLowerCase();
-    if (!kValidSchemeRe.test(protocol) || isSpecial(protocol) !== isSpecial(r.protocol)) return;
-    // A file URL without a host would become an http (or similar) URL with an empty host, which no parse
-    // accepts.
-    if (r.protocol === 'file:' && r.hostname === '' && protocol !== 'file:') return;
-    r.protocol = protocol;
-    if (r.port !== '' && r.port === defaultPort(protocol)) r.port = '';
+    update(this, 'protocol', value);
   }
 
   get username() {
-    return this[parts].username;
+    return this[parts][kUsername];
   }
 
   set username(value) {
-    this[parts].username = percentEncode(String(value), kUserinfoSet);
+    update(this, 'username', value);
   }
 
   get password() {
-    return this[parts].password;
+    return this[parts][kPassword];
   }
 
   set password(value) {
-    this[parts].password = percentEncode(String(value), kUserinfoSet);
+    update(this, 'password', value);
   }
 
   get host() {
-    const r = this[parts];
-    if (r.host === null) return '';
-    return r.port === '' ? r.hostname : `${r.hostname}:${r.port}`;
+    return this[parts][kHost];
   }
 
   set host(value) {
-    const r = this[parts];
-    // An opaque path such as that of "mailto:" has no place for a host.
-    if (hasOpaquePath(r)) return;
-    const text = String(value);
-    let hostPart;
-    if (text.startsWith('[')) {
-      const close = text.indexOf(']');
-      hostPart = close === -1 ? text : text.slice(0, close + 1);
-    } else {
-      const m = /^[^:/]*/.exec(text);
-      hostPart = m[0];
-    }
-    if (hostPart !== '') {
-      r.hostname = r.host = parseHost(hostPart, isSpecial(r.protocol), value);
-      if (r.protocol === 'file:' && r.hostname === 'localhost') r.hostname = r.host = '';
-    }
-    const after = text.slice(hostPart.length);
-    if (after.startsWith(':')) this.port = /^[0-9]*/.exec(after.slice(1))[0];
+    update(this, 'host', value);
   }
 
   get hostname() {
-    const r = this[parts];
-    return r.host === null ? '' : r.hostname;
+    return this[parts][kHostname];
   }
 
   set hostname(value) {
-    const r = this[parts];
-    if (hasOpaquePath(r)) return;
-    const text = String(value);
-    // A file URL may have an empty host (file:///x), so clearing it is allowed there.
-    if (r.protocol === 'file:' && text === '') {
-      r.hostname = r.host = '';
-      return;
-    }
-    r.hostname = r.host = parseHost(text, isSpecial(r.protocol), value);
-    if (r.protocol === 'file:' && r.hostname === 'localhost') r.hostname = r.host = '';
+    update(this, 'hostname', value);
   }
 
   get port() {
-    return this[parts].port;
+    return this[parts][kPort];
   }
 
   set port(value) {
-    const r = this[parts];
-    const text = String(value);
-    if (text === '') {
-      r.port = '';
-      return;
-    }
-    const m = /^[0-9]+/.exec(text);
-    if (m === null) return;
-    const number = Number(m[0]);
-    if (number > 65535) return;
-    const port = String(number);
-    r.port = port === defaultPort(r.protocol) ? '' : port;
+    update(this, 'port', value);
   }
 
   get pathname() {
-    return this[parts].pathname;
+    return this[parts][kPathname];
   }
 
   set pathname(value) {
-    const r = this[parts];
-    r.pathname = normalizePath(percentEncode(String(value), kPathSet), isSpecial(r.protocol));
+    update(this, 'pathname', value);
   }
 
   get search() {
-    const search = this[parts].search;
-    return search.length > 1 ? search : '';
+    return this[parts][kSearch];
   }
 
   set search(value) {
-    const r = this[parts];
-    let text = String(value);
-    if (text.startsWith('?')) text = text.slice(1);
-    r.search = encodeQuery(text, r.protocol);
-    refreshSearchParams(this);
+    if (update(this, 'search', value)) refreshSearchParams(this);
   }
 
   get searchParams() {
     let params = this[kSearchParams];
     if (params === undefined) {
-      params = new URLSearchParams(this[parts].search);
+      params = new URLSearchParams(this[parts][kSearch]);
       params._url = this;
       Object.defineProperty(this, kSearchParams, { value: params });
     }
@@ -934,22 +512,19 @@ class URL {
   }
 
   get hash() {
-    const hash = this[parts].hash;
-    return hash.length > 1 ? hash : '';
+    return this[parts][kHash];
   }
 
   set hash(value) {
-    let text = String(value);
-    if (text.startsWith('#')) text = text.slice(1);
-    this[parts].hash = text === '' ? '' : encodeFragment(text);
+    update(this, 'hash', value);
   }
 
   toString() {
-    return serialize(this[parts]);
+    return this[parts][kHref];
   }
 
   toJSON() {
-    return serialize(this[parts]);
+    return this[parts][kHref];
   }
 
   [customInspect](depth, options, inspect) {
@@ -1038,55 +613,255 @@ function querystring() {
   return querystringModule;
 }
 
-// protocol, slashes, auth@, host, :port, path, ?search, #hash; every part optional.
-const kLegacyRe =
-  /^([A-Za-z][A-Za-z0-9+\-.]*:)?(\/\/)?(?:([^@/?#]*)@)?(\[[^\]]*\]|[^/?#:]*)?(?::([0-9]*))?([^?#]*)(\?[^#]*)?(#.*)?$/;
+// The object url.parse returns, with its fields in Node's order.
+function Url() {
+  this.protocol = null;
+  this.slashes = null;
+  this.auth = null;
+  this.host = null;
+  this.port = null;
+  this.hostname = null;
+  this.hash = null;
+  this.search = null;
+  this.query = null;
+  this.pathname = null;
+  this.path = null;
+  this.href = null;
+}
 
-function parse(urlStr, parseQueryString = false) {
+const kProtocolRe = /^[a-z0-9.+-]+:/i;
+const kPortRe = /:[0-9]*$/;
+const kHostRe = /^\/\/[^@/]+@[^@/]+/;
+const kSimplePathRe = /^(\/\/?(?!\/)[^?\s]*)(\?[^\s]*)?$/;
+const kHostlessProtocols = new Set(['javascript', 'javascript:']);
+const kSlashedProtocols = new Set(['http', 'http:', 'https', 'https:', 'ftp', 'ftp:', 'gopher', 'gopher:',
+                                   'file', 'file:', 'ws', 'ws:', 'wss', 'wss:']);
+// Characters that must not reach a host after IDNA conversion; IPv6 literals may hold "[", "]" and ":".
+const kForbiddenHostRe = /[\0\t\n\r #%/:<>?@[\\\]^|]/;
+const kForbiddenIPv6HostRe = /[\0\t\n\r #%/<>?@\\^|]/;
+
+// Characters escaped in the path, query and fragment of a legacy URL.
+const kAutoEscape = [];
+for (const c of '\t\n\r "\'<>\\^`{|}') kAutoEscape[c.charCodeAt(0)] = kHexByte[c.charCodeAt(0)];
+
+function autoEscape(rest) {
+  let out = '';
+  let last = 0;
+  for (let i = 0; i < rest.length; i++) {
+    const escaped = kAutoEscape[rest.charCodeAt(i)];
+    if (escaped === undefined) continue;
+    out += rest.slice(last, i) + escaped;
+    last = i + 1;
+  }
+  return last === 0 ? rest : out + rest.slice(last);
+}
+
+function isLegacySpace(c) {
+  return c === 0x20 || c === 0x09 || c === 0x0a || c === 0x0d || c === 0x0c || c === 0xa0 || c === 0xfeff;
+}
+
+// Node's legacy parser, step by step: surrounding white space goes, backslashes before the query become
+// slashes, the host ends at the first character that cannot be in one, and the auth part runs to the last "@"
+// before it, so the host is the one a WHATWG parser reads for the same text. Linear in the length of the input.
+function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
+  if (urlStr !== null && typeof urlStr === 'object' && urlStr.constructor === Url) return urlStr;
   internal.errors.validateString(urlStr, 'url');
-  const result = {
-    protocol: null,
-    slashes: null,
-    auth: null,
-    host: null,
-    port: null,
-    hostname: null,
-    hash: null,
-    search: null,
-    query: null,
-    pathname: null,
-    path: null,
-    href: urlStr,
-  };
-  const text = urlStr.trim();
-  const m = kLegacyRe.exec(text);
-  if (m === null) return result;
-  const [, protocol, slashes, auth, host = '', port, path, search, hash] = m;
-  if (protocol !== undefined) result.protocol = protocol.toLowerCase();
-  if (slashes !== undefined) {
-    result.slashes = true;
-    result.auth = auth ? decodeURIComponent(auth) : null;
-    result.hostname = host.toLowerCase();
-    result.port = port ? port : null;
-    result.host = result.port === null ? result.hostname : `${result.hostname}:${result.port}`;
-    if (path !== '') result.pathname = path;
-    else if (result.protocol !== null && isSpecial(result.protocol)) result.pathname = '/';
-  } else {
-    // Without "//" there is no authority: whatever matched as user, host and port belongs to the path.
-    const start = protocol === undefined ? 0 : protocol.length;
-    const end = text.length - (search === undefined ? 0 : search.length) - (hash === undefined ? 0 : hash.length);
-    const pathname = text.slice(start, end);
-    if (pathname !== '' || protocol !== undefined) result.pathname = pathname;
+  const result = new Url();
+  const url = urlStr;
+
+  let hasHash = false;
+  let hasAt = false;
+  let start = -1;
+  let end = -1;
+  let rest = '';
+  let lastPos = 0;
+  for (let i = 0, inWs = false, split = false; i < url.length; i++) {
+    const code = url.charCodeAt(i);
+    const isWs = isLegacySpace(code);
+    if (start === -1) {
+      if (isWs) continue;
+      lastPos = start = i;
+    } else if (inWs) {
+      if (!isWs) {
+        end = -1;
+        inWs = false;
+      }
+    } else if (isWs) {
+      end = i;
+      inWs = true;
+    }
+    if (!split) {
+      if (code === 0x40) {
+        hasAt = true;
+      } else if (code === 0x23) {
+        hasHash = true;
+        split = true;
+      } else if (code === 0x3f) {
+        split = true;
+      } else if (code === 0x5c) {
+        if (i > lastPos) rest += url.slice(lastPos, i);
+        rest += '/';
+        lastPos = i + 1;
+      }
+    } else if (!hasHash && code === 0x23) {
+      hasHash = true;
+    }
   }
-  if (search !== undefined) result.search = search;
-  if (parseQueryString) {
-    result.query = querystring().parse(search === undefined ? '' : search.slice(1));
-  } else if (search !== undefined) {
-    result.query = search.slice(1);
+  if (start !== -1) {
+    if (lastPos === start) {
+      rest = end === -1 ? url.slice(start) : url.slice(start, end);
+    } else if (end === -1 && lastPos < url.length) {
+      rest += url.slice(lastPos);
+    } else if (end !== -1 && lastPos < end) {
+      rest += url.slice(lastPos, end);
+    }
   }
-  if (hash !== undefined) result.hash = hash;
-  const pathAndSearch = (result.pathname === null ? '' : result.pathname) + (search === undefined ? '' : search);
-  if (pathAndSearch !== '') result.path = pathAndSearch;
+
+  if (!slashesDenoteHost && !hasHash && !hasAt) {
+    const simple = kSimplePathRe.exec(rest);
+    if (simple !== null) {
+      result.path = rest;
+      result.href = rest;
+      result.pathname = simple[1];
+      if (simple[2]) {
+        result.search = simple[2];
+        result.query = parseQueryString ? querystring().parse(result.search.slice(1)) : result.search.slice(1);
+      } else if (parseQueryString) {
+        result.search = null;
+        result.query = { __proto__: null };
+      }
+      return result;
+    }
+  }
+
+  let proto = kProtocolRe.exec(rest);
+  let lowerProto;
+  if (proto !== null) {
+    proto = proto[0];
+    lowerProto = proto.toLowerCase();
+    result.protocol = lowerProto;
+    rest = rest.slice(proto.length);
+  }
+
+  let slashes;
+  if (slashesDenoteHost || proto || kHostRe.test(rest)) {
+    slashes = rest.charCodeAt(0) === 0x2f && rest.charCodeAt(1) === 0x2f;
+    if (slashes && !(proto && kHostlessProtocols.has(lowerProto))) {
+      rest = rest.slice(2);
+      result.slashes = true;
+    }
+  }
+
+  if (!kHostlessProtocols.has(lowerProto) && (slashes || (proto && !kSlashedProtocols.has(proto)))) {
+    // The first "/", "?" or "#" ends the host; characters never allowed in a host end it too, unless an "@"
+    // follows them (before the end), in which case they belong to the auth part: http://a@b@c/ has auth a@b.
+    let hostEnd = -1;
+    let atSign = -1;
+    let nonHost = -1;
+    for (let i = 0; i < rest.length && hostEnd === -1; i++) {
+      switch (rest.charCodeAt(i)) {
+        case 0x09: case 0x0a: case 0x0d: case 0x20: case 0x22: case 0x25: case 0x27: case 0x3b: case 0x3c:
+        case 0x3e: case 0x5c: case 0x5e: case 0x60: case 0x7b: case 0x7c: case 0x7d:
+          if (nonHost === -1) nonHost = i;
+          break;
+        case 0x23: case 0x2f: case 0x3f:
+          if (nonHost === -1) nonHost = i;
+          hostEnd = i;
+          break;
+        case 0x40:
+          atSign = i;
+          nonHost = -1;
+          break;
+      }
+    }
+    let hostStart = 0;
+    if (atSign !== -1) {
+      result.auth = decodeURIComponent(rest.slice(0, atSign));
+      hostStart = atSign + 1;
+    }
+    if (nonHost === -1) {
+      result.host = rest.slice(hostStart);
+      rest = '';
+    } else {
+      result.host = rest.slice(hostStart, nonHost);
+      rest = rest.slice(nonHost);
+    }
+
+    let host = result.host;
+    const port = kPortRe.exec(host);
+    if (port !== null) {
+      if (port[0] !== ':') result.port = port[0].slice(1);
+      host = host.slice(0, host.length - port[0].length);
+    }
+    if (host) result.hostname = host;
+    if (typeof result.hostname !== 'string') result.hostname = '';
+
+    const hostname = result.hostname;
+    const ipv6 = hostname.startsWith('[') && hostname.endsWith(']');
+    if (!ipv6) {
+      // A "/", "\", "#", "?" or ":" left in the host name starts the path.
+      for (let i = 0; i < hostname.length; i++) {
+        const c = hostname.charCodeAt(i);
+        if (c === 0x2f || c === 0x5c || c === 0x23 || c === 0x3f || c === 0x3a) {
+          result.hostname = hostname.slice(0, i);
+          rest = `/${hostname.slice(i)}${rest}`;
+          break;
+        }
+      }
+    }
+    result.hostname = result.hostname.length > 255 ? '' : result.hostname.toLowerCase();
+    if (result.hostname !== '') {
+      if (ipv6) {
+        if (kForbiddenIPv6HostRe.test(result.hostname)) throw invalidUrl(url);
+      } else {
+        // IDNA conversion; a name it rejects, or one that would smuggle in a delimiter, is an invalid URL.
+        result.hostname = op_url_domain(usv(result.hostname), 2);
+        if (result.hostname === '' || kForbiddenHostRe.test(result.hostname)) throw invalidUrl(url);
+      }
+    }
+    result.host = result.hostname + (result.port ? `:${result.port}` : '');
+    if (ipv6) {
+      result.hostname = result.hostname.slice(1, -1);
+      if (rest[0] !== '/') rest = `/${rest}`;
+    }
+  }
+
+  if (!kHostlessProtocols.has(lowerProto)) rest = autoEscape(rest);
+
+  let questionIdx = -1;
+  let hashIdx = -1;
+  for (let i = 0; i < rest.length; i++) {
+    const code = rest.charCodeAt(i);
+    if (code === 0x23) {
+      result.hash = rest.slice(i);
+      hashIdx = i;
+      break;
+    } else if (code === 0x3f && questionIdx === -1) {
+      questionIdx = i;
+    }
+  }
+  if (questionIdx !== -1) {
+    if (hashIdx === -1) {
+      result.search = rest.slice(questionIdx);
+      result.query = rest.slice(questionIdx + 1);
+    } else {
+      result.search = rest.slice(questionIdx, hashIdx);
+      result.query = rest.slice(questionIdx + 1, hashIdx);
+    }
+    if (parseQueryString) result.query = querystring().parse(result.query);
+  } else if (parseQueryString) {
+    result.search = null;
+    result.query = { __proto__: null };
+  }
+
+  const firstIdx = questionIdx !== -1 && (hashIdx === -1 || questionIdx < hashIdx) ? questionIdx : hashIdx;
+  if (firstIdx === -1) {
+    if (rest.length > 0) result.pathname = rest;
+  } else if (firstIdx > 0) {
+    result.pathname = rest.slice(0, firstIdx);
+  }
+  if (kSlashedProtocols.has(lowerProto) && result.hostname && !result.pathname) result.pathname = '/';
+  if (result.pathname || result.search) result.path = (result.pathname || '') + (result.search || '');
   result.href = format(result);
   return result;
 }
@@ -1130,17 +905,22 @@ function format(urlObject) {
   return out;
 }
 
+// Relative references resolve as in a browser; references without a scheme keep that form, relative or
+// path-absolute (url.resolve('/a', '/b') is "/b", url.resolve('a/b', 'c') is "a/c").
 function resolve(from, to) {
   let href;
   try {
-    href = new URL(to, new URL(from, 'resolve://')).href;
+    href = new URL(to, new URL(from, 'resolve:///')).href;
   } catch (err) {
-    // The base "resolve://" is how paths are resolved here, not something the caller passed.
-    if (err !== null && typeof err === 'object' && err.base === 'resolve://') delete err.base;
+    // The base "resolve:///" is how paths are resolved here, not something the caller passed.
+    if (err !== null && typeof err === 'object' && err.base === 'resolve:///') delete err.base;
     throw err;
   }
-  if (!href.startsWith('resolve://')) return href;
-  return href.startsWith('/', 10) ? href.slice(11) : href.slice(10);
+  if (!href.startsWith('resolve:')) return href;
+  const rest = href.slice(8);
+  if (!rest.startsWith('///')) return rest;
+  const absolute = /^\s*[/\\]/.test(String(from)) || /^\s*[/\\]/.test(String(to));
+  return absolute ? rest.slice(2) : rest.slice(3);
 }
 
 module.exports = {

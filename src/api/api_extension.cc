@@ -20,6 +20,7 @@ Extension make_extension() {
   bytes::register_ops(ext);
   fs::register_ops(ext);
   net::register_ops(ext);
+  url::register_ops(ext);
   for (auto [name, source] : builtin_js::all()) {
     if (belongs_to_api(name)) ext.add_static_source(std::string(name), source);
   }

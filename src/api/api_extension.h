@@ -1,4 +1,4 @@
-// The `api` extension: the system, byte, file and network op families, every built-in module that is not
+// The `api` extension: the system, byte, file, network and URL op families, every built-in module that is not
 // the loader's or the host bridge's, and the "zelk:bootstrap" startup script.
 #pragma once
 
@@ -19,6 +19,9 @@ namespace fs {
 void register_ops(Extension& ext);
 }
 namespace net {
+void register_ops(Extension& ext);
+}
+namespace url {
 void register_ops(Extension& ext);
 }
 

@@ -1,7 +1,6 @@
 'use strict';
 // Walks the web-platform-tests URL data (see SOURCE.md): URL parsing, the setters, and host conversion.
-// Prints a summary per file, then every failure that exceptions.js (or, for host data, the two rules below)
-// does not explain, then every listed exception that passes now.
+// Prints a summary per file, then every failure that exceptions.js does not explain, then every listed exception that passes now.
 const fs = require('fs');
 const path = require('path');
 const exceptions = require('./exceptions.js');
@@ -122,52 +121,36 @@ const kFields = ['href', 'origin', 'protocol', 'username', 'password', 'host', '
   summary('setters_tests.json', total, passed, groups, ` (${byThrowing} by throwing)`);
 }
 
-// toascii.json and IdnaTestV2.json: each input as the host of https://INPUT/x. Hosts get no IDNA processing
-// beyond NFC, lower-casing and Punycode, so two kinds of difference are expected, each checked by a rule:
-const kNoValidation = 'the data expects a rejection, but hosts are not validated beyond the forbidden characters';
-const kNoMapping = 'UTS #46 maps the input (compatibility forms, ignorable characters, capital sigma), we do not';
-// Default-ignorable and other characters that UTS #46 removes.
-const kIgnorableRe = /[\u00ad\u034f\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u2060-\u206f\u3164\ufe00-\ufe0f\ufeff\uffa0\u{1d173}-\u{1d17a}\u{e0000}-\u{e0fff}]/u;
-
-function mappedByUts46(input) {
-  let text = input;
-  try {
-    text = decodeURIComponent(input);
-  } catch {}
-  const nfc = text.normalize('NFC').toLowerCase();
-  return text.normalize('NFKC').toLowerCase() !== nfc || kIgnorableRe.test(text) || /\u03a3/.test(text);
-}
-
-for (const file of ['toascii.json', 'IdnaTestV2.json']) {
-  let total = 0;
-  let passed = 0;
-  const groups = new Map([[kNoValidation, 0], [kNoMapping, 0]]);
-  for (const t of read(file)) {
-    if (typeof t === 'string' || t.input === '') continue;
-    total++;
-    let url = null;
-    try {
-      url = new URL(`https://${t.input}/x`);
-    } catch {}
-    let problem = null;
-    if (t.output === null) {
-      if (url !== null) problem = `accepted as ${show(url.host)}`;
-    } else if (url === null) {
-      problem = `threw, expected ${show(t.output)}`;
-    } else if (url.host !== t.output || url.pathname !== '/x') {
-      problem = `host ${show(url.host)}, expected ${show(t.output)}`;
+// toascii.json and IdnaTestV2.json: each input as the host of https://INPUT/x; a null output expects a
+// rejection.
+{
+  const table = exceptionTable(exceptions.hosts);
+  for (const file of ['toascii.json', 'IdnaTestV2.json']) {
+    const groups = new Map(exceptions.hosts.map((g) => [g.reason, 0]));
+    let total = 0;
+    let passed = 0;
+    for (const t of read(file)) {
+      if (typeof t === 'string' || t.input === '') continue;
+      total++;
+      let url = null;
+      try {
+        url = new URL(`https://${t.input}/x`);
+      } catch {}
+      let problem = null;
+      if (t.output === null) {
+        if (url !== null) problem = `accepted as ${show(url.host)}`;
+      } else if (url === null) {
+        problem = `threw, expected ${show(t.output)}`;
+      } else if (url.host !== t.output || url.pathname !== '/x') {
+        problem = `host ${show(url.host)}, expected ${show(t.output)}`;
+      }
+      const group = settle(table, file, [file, t.input], problem);
+      if (problem === null) passed++;
+      else if (group !== null) count(groups, group.reason);
     }
-    if (problem === null) {
-      passed++;
-    } else if (t.output === null) {
-      count(groups, kNoValidation);
-    } else if (url !== null && mappedByUts46(t.input)) {
-      count(groups, kNoMapping);
-    } else {
-      unexpected.push(`${file} ${show(t.input)}: ${problem}`);
-    }
+    summary(file, total, passed, groups);
   }
-  summary(file, total, passed, groups);
+  for (const [key, entry] of table) if (!entry.seen) stale.push(`hosts ${key} (no such case)`);
 }
 
 console.log(`unexpected failures: ${unexpected.length}`);
