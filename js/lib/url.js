@@ -399,6 +399,9 @@ function update(url, field, value) {
 
 class URL {
   constructor(input, base = undefined) {
+    if (arguments.length < 1) {
+      throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "url" argument must be specified');
+    }
     input = usv(input);
     if (base !== undefined) base = usv(base);
     const record = op_url_parse(input, base);
@@ -589,6 +592,7 @@ function fileURLToPath(url) {
 let pathModule;
 
 function pathToFileURL(path) {
+  internal.errors.validateString(path, 'path');
   if (pathModule === undefined) pathModule = require('path');
   let resolved = pathModule.resolve(path);
   if (path.endsWith('/') && !resolved.endsWith('/')) resolved += '/';
@@ -866,43 +870,51 @@ function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
   return result;
 }
 
+// url.format: a URL object gives its href; anything else is formatted the way Node formats a legacy url.parse
+// result (a string is parsed first).
 function format(urlObject) {
   if (typeof urlObject === 'string') return parse(urlObject).href;
   if (urlObject === null || (typeof urlObject !== 'object' && typeof urlObject !== 'function')) {
     throw internal.errors.invalidArgType('urlObject', 'one of type object or string', urlObject);
   }
   if (urlObject instanceof URL) return urlObject.href;
-  let protocol = urlObject.protocol ? String(urlObject.protocol) : '';
-  if (protocol !== '' && !protocol.endsWith(':')) protocol += ':';
-  let out = protocol;
-  const host = urlObject.host;
-  const hostname = urlObject.hostname;
-  if (urlObject.slashes || ((host || hostname) && (protocol === '' || isSpecial(protocol.toLowerCase())))) {
-    out += '//';
+  return formatLegacy(urlObject);
+}
+
+function formatLegacy(u) {
+  let auth = u.auth || '';
+  if (auth) auth = `${encodeURIComponent(auth).replace(/%3A/gi, ':')}@`;
+  let protocol = u.protocol || '';
+  let pathname = u.pathname || '';
+  let hash = u.hash || '';
+  let host = '';
+  if (u.host) {
+    host = auth + u.host;
+  } else if (u.hostname) {
+    const hostname = String(u.hostname);
+    const bracket = hostname.includes(':') && !(hostname.startsWith('[') && hostname.endsWith(']'));
+    host = auth + (bracket ? `[${hostname}]` : hostname);
+    if (u.port) host += `:${u.port}`;
   }
-  if (urlObject.auth) out += `${encodeURIComponent(urlObject.auth).replace(/%3A/i, ':')}@`;
-  if (host) {
-    out += host;
-  } else if (hostname) {
-    out += hostname;
-    if (urlObject.port) out += `:${urlObject.port}`;
+  let query = '';
+  if (u.query !== null && typeof u.query === 'object') query = querystring().stringify(u.query);
+  let search = u.search || (query && `?${query}`) || '';
+  if (protocol && !protocol.endsWith(':')) protocol += ':';
+  pathname = String(pathname).replace(/[?#]/g, (c) => (c === '#' ? '%23' : '%3F'));
+  // Only the slashed protocols get "//", others only when they had it to begin with.
+  if (u.slashes || kSlashedProtocols.has(protocol)) {
+    if (u.slashes || host) {
+      if (pathname && pathname[0] !== '/') pathname = `/${pathname}`;
+      host = `//${host}`;
+    } else if (protocol.startsWith('file')) {
+      host = '//';
+    }
   }
-  if (urlObject.pathname) out += urlObject.pathname;
-  const search = urlObject.search;
-  const query = urlObject.query;
-  if (search) {
-    const text = String(search);
-    out += text.startsWith('?') ? text : `?${text}`;
-  } else if (query !== null && typeof query === 'object') {
-    const text = querystring().stringify(query);
-    if (text !== '') out += `?${text}`;
-  }
-  const hash = urlObject.hash;
-  if (hash) {
-    const text = String(hash);
-    out += text.startsWith('#') ? text : `#${text}`;
-  }
-  return out;
+  search = String(search).replace(/#/g, '%23');
+  hash = String(hash);
+  if (hash && hash[0] !== '#') hash = `#${hash}`;
+  if (search && search[0] !== '?') search = `?${search}`;
+  return protocol + host + pathname + search + hash;
 }
 
 // Relative references resolve as in a browser; references without a scheme keep that form, relative or
