@@ -570,8 +570,8 @@ function fileURLToPath(url) {
   let href;
   if (typeof url === 'string') {
     href = new URL(url).href;
-  } else if (isObjectLike(url)) {
-    href = String(url.href);
+  } else if (url instanceof URL) {
+    href = url.href;
   } else {
     throw internal.errors.invalidArgType('path', 'of type string or an instance of URL', url);
   }
