@@ -917,22 +917,189 @@ function formatLegacy(u) {
   return protocol + host + pathname + search + hash;
 }
 
-// Relative references resolve as in a browser; references without a scheme keep that form, relative or
-// path-absolute (url.resolve('/a', '/b') is "/b", url.resolve('a/b', 'c') is "a/c").
+// url.resolve: Node's legacy resolution, on url.parse results (slashes denote a host in both texts). Relative
+// and path-absolute references stay so: url.resolve('/a', '/b') is "/b", url.resolve('a/b', '../../c') "../c".
 function resolve(from, to) {
-  let href;
-  try {
-    href = new URL(to, new URL(from, 'resolve:///')).href;
-  } catch (err) {
-    // The base "resolve:///" is how paths are resolved here, not something the caller passed.
-    if (err !== null && typeof err === 'object' && err.base === 'resolve:///') delete err.base;
-    throw err;
+  return formatLegacy(resolveObject(parse(from, false, true), parse(to, false, true)));
+}
+
+function copyInto(target, source, skip) {
+  for (const key of Object.keys(source)) if (key !== skip) target[key] = source[key];
+}
+
+function resolveObject(base, relative) {
+  const result = new Url();
+  copyInto(result, base);
+  // The fragment always comes from the reference, even an empty one.
+  result.hash = relative.hash;
+  if (relative.href === '') {
+    result.href = formatLegacy(result);
+    return result;
   }
-  if (!href.startsWith('resolve:')) return href;
-  const rest = href.slice(8);
-  if (!rest.startsWith('///')) return rest;
-  const absolute = /^\s*[/\\]/.test(String(from)) || /^\s*[/\\]/.test(String(to));
-  return absolute ? rest.slice(2) : rest.slice(3);
+
+  // "//host/path" keeps only the protocol.
+  if (relative.slashes && !relative.protocol) {
+    copyInto(result, relative, 'protocol');
+    if (kSlashedProtocols.has(result.protocol) && result.hostname && !result.pathname) {
+      result.path = result.pathname = '/';
+    }
+    result.href = formatLegacy(result);
+    return result;
+  }
+
+  if (relative.protocol && relative.protocol !== result.protocol) {
+    // Another protocol: an unslashed one replaces everything; a slashed one needs a host, taken from the
+    // first path segment when the reference has none (except for file:, which is hostless).
+    if (!kSlashedProtocols.has(relative.protocol)) {
+      copyInto(result, relative);
+      result.href = formatLegacy(result);
+      return result;
+    }
+    result.protocol = relative.protocol;
+    if (!relative.host && !/^file:?$/.test(relative.protocol) && !kHostlessProtocols.has(relative.protocol)) {
+      const relPath = (relative.pathname || '').split('/');
+      while (relPath.length && !(relative.host = relPath.shift()));
+      if (!relative.host) relative.host = '';
+      if (!relative.hostname) relative.hostname = '';
+      if (relPath[0] !== '') relPath.unshift('');
+      if (relPath.length < 2) relPath.unshift('');
+      result.pathname = relPath.join('/');
+    } else {
+      result.pathname = relative.pathname;
+    }
+    result.search = relative.search;
+    result.query = relative.query;
+    result.host = relative.host || '';
+    result.auth = relative.auth;
+    result.hostname = relative.hostname || relative.host;
+    result.port = relative.port;
+    if (result.pathname || result.search) result.path = (result.pathname || '') + (result.search || '');
+    result.slashes = result.slashes || relative.slashes;
+    result.href = formatLegacy(result);
+    return result;
+  }
+
+  const isSourceAbs = result.pathname && result.pathname.charAt(0) === '/';
+  const isRelAbs = relative.host || (relative.pathname && relative.pathname.charAt(0) === '/');
+  let mustEndAbs = isRelAbs || isSourceAbs || (result.host && relative.pathname);
+  const removeAllDots = mustEndAbs;
+  let srcPath = (result.pathname && result.pathname.split('/')) || [];
+  const relPath = (relative.pathname && relative.pathname.split('/')) || [];
+  const noLeadingSlashes = result.protocol && !kSlashedProtocols.has(result.protocol);
+
+  // Without slashes, ".." may climb into the host, so the host becomes the first path segment for now.
+  if (noLeadingSlashes) {
+    result.hostname = '';
+    result.port = null;
+    if (result.host) {
+      if (srcPath[0] === '') srcPath[0] = result.host;
+      else srcPath.unshift(result.host);
+    }
+    result.host = '';
+    if (relative.protocol) {
+      relative.hostname = null;
+      relative.port = null;
+      if (relative.host) {
+        if (relPath[0] === '') relPath[0] = relative.host;
+        else relPath.unshift(relative.host);
+      }
+      relative.host = null;
+    }
+    mustEndAbs = mustEndAbs && (relPath[0] === '' || srcPath[0] === '');
+  }
+
+  if (isRelAbs) {
+    if (relative.host || relative.host === '') {
+      if (result.host !== relative.host) result.auth = null;
+      result.host = relative.host;
+      result.port = relative.port;
+    }
+    if (relative.hostname || relative.hostname === '') {
+      if (result.hostname !== relative.hostname) result.auth = null;
+      result.hostname = relative.hostname;
+    }
+    result.search = relative.search;
+    result.query = relative.query;
+    srcPath = relPath;
+  } else if (relPath.length) {
+    srcPath.pop();
+    srcPath = srcPath.concat(relPath);
+    result.search = relative.search;
+    result.query = relative.query;
+  } else if (relative.search !== null && relative.search !== undefined) {
+    if (noLeadingSlashes) {
+      result.hostname = result.host = srcPath.shift();
+      const authInHost = result.host && result.host.indexOf('@') > 0 && result.host.split('@');
+      if (authInHost) {
+        result.auth = authInHost.shift();
+        result.host = result.hostname = authInHost.shift();
+      }
+    }
+    result.search = relative.search;
+    result.query = relative.query;
+    if (result.pathname !== null || result.search !== null) {
+      result.path = (result.pathname ? result.pathname : '') + (result.search ? result.search : '');
+    }
+    result.href = formatLegacy(result);
+    return result;
+  }
+
+  if (!srcPath.length) {
+    result.pathname = null;
+    result.path = result.search ? `/${result.search}` : null;
+    result.href = formatLegacy(result);
+    return result;
+  }
+
+  // A path ending in "." or ".." gets a trailing slash; one ending in anything else does not.
+  let last = srcPath.slice(-1)[0];
+  const hasTrailingSlash =
+    ((result.host || relative.host || srcPath.length > 1) && (last === '.' || last === '..')) || last === '';
+
+  // Single dots go, double dots take their parent with them; `up` counts those that climb above the root.
+  let up = 0;
+  for (let i = srcPath.length - 1; i >= 0; i--) {
+    last = srcPath[i];
+    if (last === '.') {
+      srcPath.splice(i, 1);
+    } else if (last === '..') {
+      srcPath.splice(i, 1);
+      up++;
+    } else if (up) {
+      srcPath.splice(i, 1);
+      up--;
+    }
+  }
+  if (!mustEndAbs && !removeAllDots) {
+    while (up--) srcPath.unshift('..');
+  }
+  if (mustEndAbs && srcPath[0] !== '' && (!srcPath[0] || srcPath[0].charAt(0) !== '/')) srcPath.unshift('');
+  if (hasTrailingSlash && srcPath.join('/').slice(-1) !== '/') srcPath.push('');
+
+  const isAbsolute = srcPath[0] === '' || (srcPath[0] && srcPath[0].charAt(0) === '/');
+  if (noLeadingSlashes) {
+    result.hostname = result.host = isAbsolute ? '' : srcPath.length ? srcPath.shift() : '';
+    const authInHost = result.host && result.host.indexOf('@') > 0 ? result.host.split('@') : false;
+    if (authInHost) {
+      result.auth = authInHost.shift();
+      result.host = result.hostname = authInHost.shift();
+    }
+  }
+  mustEndAbs = mustEndAbs || (result.host && srcPath.length);
+  if (mustEndAbs && !isAbsolute) srcPath.unshift('');
+  if (srcPath.length > 0) {
+    result.pathname = srcPath.join('/');
+  } else {
+    result.pathname = null;
+    result.path = null;
+  }
+  if (result.pathname !== null || result.search !== null) {
+    result.path = (result.pathname ? result.pathname : '') + (result.search ? result.search : '');
+  }
+  result.auth = relative.auth || result.auth;
+  result.slashes = result.slashes || relative.slashes;
+  result.href = formatLegacy(result);
+  return result;
 }
 
 module.exports = {

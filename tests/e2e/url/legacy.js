@@ -65,6 +65,12 @@ const resolveCases = [
   ['/one/two/three', '../four'],
   ['one/two/', './four?x#y'],
   ['', 'x'],
+  ['/a', '/b'],
+  ['/', 'x'],
+  ['a/b', '../../c'],
+  ['mailto:a@b', 'c@d'],
+  ['http://a/b', 'https:x'],
+  ['http://h:99999/', 'x'],
 ];
 for (const [from, to] of resolveCases) console.log(JSON.stringify(from), JSON.stringify(to), '->', JSON.stringify(url.resolve(from, to)));
 console.log(url.domainToUnicode('xn--mnchen-3ya.de'), url.domainToUnicode(42), url.domainToASCII('München.DE'), url.domainToASCII('a\u3002b\uff0ec\uff61d'));
