@@ -216,6 +216,66 @@ defineLazy('URL', () => internal.require('url').URL);
 defineLazy('URLSearchParams', () => internal.require('url').URLSearchParams);
 defineLazy('crypto', () => internal.require('crypto').webcrypto);
 defineLazy('Zelk', () => internal.require('zelk'));
+defineLazy('Intl', () => internal.require('_intl').Intl);
+
+// The locale-sensitive methods of the built-in prototypes go through Intl (loaded on their first call), as
+// in Node; calls without locales or options reuse one formatter.
+{
+  let intl;
+  const load = () => intl || (intl = internal.require('_intl'));
+  const thisNumber = Function.prototype.call.bind(Number.prototype.valueOf);
+  const thisBigInt = Function.prototype.call.bind(BigInt.prototype.valueOf);
+  const thisTime = Function.prototype.call.bind(Date.prototype.getTime);
+  const methods = [
+    [Number.prototype, 'toLocaleString', function toLocaleString(locales, options) {
+      return load().numberToLocaleString(thisNumber(this), locales, options);
+    }],
+    [BigInt.prototype, 'toLocaleString', function toLocaleString(locales, options) {
+      return load().numberToLocaleString(thisBigInt(this), locales, options);
+    }],
+    [Date.prototype, 'toLocaleString', function toLocaleString(locales, options) {
+      return load().dateToLocale(thisTime(this), locales, options, 'any', 'all');
+    }],
+    [Date.prototype, 'toLocaleDateString', function toLocaleDateString(locales, options) {
+      return load().dateToLocale(thisTime(this), locales, options, 'date', 'date');
+    }],
+    [Date.prototype, 'toLocaleTimeString', function toLocaleTimeString(locales, options) {
+      return load().dateToLocale(thisTime(this), locales, options, 'time', 'time');
+    }],
+    [String.prototype, 'localeCompare', function localeCompare(that, locales, options) {
+      if (this === null || this === undefined) {
+        throw new TypeError('String.prototype.localeCompare called on null or undefined');
+      }
+      return load().localeCompare(String(this), String(that), locales, options);
+    }],
+    [String.prototype, 'toLocaleUpperCase', function toLocaleUpperCase(locales) {
+      if (this === null || this === undefined) {
+        throw new TypeError('String.prototype.toLocaleUpperCase called on null or undefined');
+      }
+      return locales === undefined ? String(this).toUpperCase() : load().caseMap(String(this), locales, true);
+    }],
+    [String.prototype, 'toLocaleLowerCase', function toLocaleLowerCase(locales) {
+      if (this === null || this === undefined) {
+        throw new TypeError('String.prototype.toLocaleLowerCase called on null or undefined');
+      }
+      return locales === undefined ? String(this).toLowerCase() : load().caseMap(String(this), locales, false);
+    }],
+    [Array.prototype, 'toLocaleString', function toLocaleString(locales, options) {
+      const array = Object(this);
+      const len = Math.min(Math.max(Math.trunc(Number(array.length)) || 0, 0), Number.MAX_SAFE_INTEGER);
+      let out = '';
+      for (let i = 0; i < len; i++) {
+        if (i > 0) out += ',';
+        const item = array[i];
+        if (item !== undefined && item !== null) out += String(item.toLocaleString(locales, options));
+      }
+      return out;
+    }],
+  ];
+  for (const [proto, name, fn] of methods) {
+    Object.defineProperty(proto, name, { value: fn, writable: true, enumerable: false, configurable: true });
+  }
+}
 defineLazy('navigator', () => ({
   hardwareConcurrency: internal.require('os').availableParallelism(),
   language: 'en-US',

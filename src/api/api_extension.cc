@@ -1,5 +1,6 @@
 #include "api/api_extension.h"
 
+#include "api/intl/intl_ops.h"
 #include "core/builtin_js.h"
 
 namespace zelk::api {
@@ -21,6 +22,7 @@ Extension make_extension() {
   fs::register_ops(ext);
   net::register_ops(ext);
   url::register_ops(ext);
+  intl::register_ops(ext);
   for (auto [name, source] : builtin_js::all()) {
     if (belongs_to_api(name)) ext.add_static_source(std::string(name), source);
   }
