@@ -44,12 +44,21 @@ const TAG = new RegExp(
 
 const canonicalCache = new Map();
 
-function canonicalizeTag(tag) {
+function canonicalizeTag(tag, forLocale) {
   let c = canonicalCache.get(tag);
   if (c !== undefined) return c;
   c = null;
   if (TAG.test(tag) && !/^root\b/i.test(tag) && !hasDuplicates(tag)) c = op_intl_locale('canonical', tag);
-  if (c === null) throw new RangeError('Incorrect locale information provided');
+  if (c === null) {
+    // A tag that only lacks its last subtag, or repeats a singleton, is named in the message.
+    const lower = tag.toLowerCase();
+    const cut = lower.replace(/(?:-[a-z\d])?-?$/, '');
+    if (!forLocale && /^[a-z\d-]+$/.test(lower) && cut !== lower && cut !== '' && (TAG.test(cut) || hasDuplicates(cut))) {
+      throw new RangeError(`Invalid language tag: ${lower}`);
+    }
+    if (!forLocale && TAG.test(lower) && hasDuplicates(lower)) throw new RangeError(`Invalid language tag: ${lower}`);
+    throw new RangeError('Incorrect locale information provided');
+  }
   if (canonicalCache.size > 500) canonicalCache.clear();
   canonicalCache.set(tag, c);
   return c;
@@ -191,8 +200,15 @@ function toObject(options) {
   return Object(options);
 }
 
-function coerceOptions(options) {
-  return options === undefined ? Object.create(null) : toObject(options);
+// Node's texts for null options differ by constructor.
+function coerceOptions(options, service) {
+  if (options === undefined) return Object.create(null);
+  if (options === null) {
+    if (service === 'Intl.DateTimeFormat' || service === undefined) throw new TypeError('Cannot convert undefined or null to object');
+    if (service === 'Intl.Segmenter' || service === 'Intl.ListFormat') throw new TypeError('invalid_argument');
+    throw new TypeError(`${service} called on null or undefined`);
+  }
+  return Object(options);
 }
 
 function getOption(options, prop, type, values, fallback, service) {
@@ -484,7 +500,7 @@ function NumberFormat(locales, options) {
   const S = 'Intl.NumberFormat';
   const target = new.target === undefined ? NumberFormat : new.target;
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const nu = typeOption(options, 'numberingSystem', S);
   const r = resolveLocale(requested, ['nu'], (k, v) => validNumberingSystem(v));
@@ -627,7 +643,7 @@ function PluralRules(locales, options) {
   requireNew(new.target, 'PluralRules');
   const S = 'Intl.PluralRules';
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const type = getOption(options, 'type', 'string', ['cardinal', 'ordinal'], 'cardinal', S);
   const r = resolveLocale(requested, []);
@@ -663,7 +679,7 @@ function Collator(locales, options) {
   const S = 'Intl.Collator';
   const target = new.target === undefined ? Collator : new.target;
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   const usage = getOption(options, 'usage', 'string', ['sort', 'search'], 'sort', S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const collation = typeOption(options, 'collation', S);
@@ -840,7 +856,7 @@ function DateTimeFormat(locales, options) {
 function createDateTimeFormat(locales, options, required, defaults) {
   const S = 'Intl.DateTimeFormat';
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const calendar = typeOption(options, 'calendar', S);
   const nu = typeOption(options, 'numberingSystem', S);
@@ -919,8 +935,7 @@ function createDateTimeFormat(locales, options, required, defaults) {
     [pattern] = op_intl_date_pattern(icuLocale, skeleton, '', '');
     if (opt.hour !== undefined && hc !== undefined && hc !== patternHourCycle(pattern)) pattern = replaceHourCycle(pattern, hc);
   }
-  // Node's data writes a plain space before the day period where newer locale data has U+202F.
-  s.pattern = pattern.replace(/\u202f/g, ' ');
+  s.pattern = pattern;
   s.hourCycle = patternHourCycle(pattern);
   if (s.hourCycle && hour12 === false && (hc === 'h24')) s.hourCycle = 'h24';
   if (!s.skeleton) s.skeleton = pattern.replace(/'(?:[^']|'')*'/g, '').replace(/[^a-zA-Z]/g, '');
@@ -965,7 +980,9 @@ function datePartsOf(text, fields, source) {
 
 function formatDateWith(s, date, parts) {
   const t = timeValue(date);
-  if (!parts) return op_intl_date(s.icuLocale, s.pattern, s.timeZone, t, false);
+  // Node writes a plain space where the locale data has U+202F (before the day period), in format's
+  // output only: formatToParts keeps the data's character.
+  if (!parts) return op_intl_date(s.icuLocale, s.pattern, s.timeZone, t, false).replace(/\u202f/g, ' ');
   const [text, fields] = op_intl_date(s.icuLocale, s.pattern, s.timeZone, t, true);
   return datePartsOf(text, fields);
 }
@@ -992,8 +1009,7 @@ defineMethods(DateTimeFormat.prototype, {
   formatRangeToParts(start, end) {
     const s = slotOf(this, 'DateTimeFormat', 'Intl.DateTimeFormat.prototype.formatRangeToParts');
     if (start === undefined || end === undefined) throw new TypeError('Invalid time value');
-    let [text, pos] = op_intl_date_range(s.icuLocale, s.skeleton, s.timeZone, timeValue(start), timeValue(end), true);
-    text = text.replace(/\u202f/g, ' ');
+    const [text, pos] = op_intl_date_range(s.icuLocale, s.skeleton, s.timeZone, timeValue(start), timeValue(end), true);
     const fields = [];
     const ranges = [];
     for (let i = 0; i < pos.length; i += 4) {
@@ -1032,7 +1048,7 @@ function RelativeTimeFormat(locales, options) {
   requireNew(new.target, 'RelativeTimeFormat');
   const S = 'Intl.RelativeTimeFormat';
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const nu = typeOption(options, 'numberingSystem', S);
   const r = resolveLocale(requested, ['nu'], (k, v) => validNumberingSystem(v));
@@ -1093,7 +1109,7 @@ function ListFormat(locales, options) {
   requireNew(new.target, 'ListFormat');
   const S = 'Intl.ListFormat';
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const r = resolveLocale(requested, []);
   const s = { brand: 'ListFormat', locale: r.locale };
@@ -1153,8 +1169,8 @@ function DisplayNames(locales, options) {
   requireNew(new.target, 'DisplayNames');
   const S = 'Intl.DisplayNames';
   const requested = canonicalizeLocaleList(locales);
-  if (options === undefined) throw new TypeError('invalid_argument');
-  options = toObject(options);
+  if (options === undefined || options === null) throw new TypeError('invalid_argument');
+  options = Object(options);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const r = resolveLocale(requested, []);
   const s = { brand: 'DisplayNames', locale: r.locale };
@@ -1199,7 +1215,7 @@ defineMethods(DisplayNames.prototype, {
     const s = slotOf(this, 'DisplayNames', 'Intl.DisplayNames.prototype.of');
     const c = displayCode(s.type, String(code));
     const name = op_intl_display(s.locale, s.style, s.type, s.type === 'calendar' && c === 'gregory' ? 'gregorian' : c, s.languageDisplay);
-    if (name === null) return s.fallback === 'code' ? c : undefined;
+    if (name === null) return s.fallback === 'code' ? String(code) : undefined;
     return name;
   },
   resolvedOptions() {
@@ -1216,7 +1232,7 @@ function Segmenter(locales, options) {
   requireNew(new.target, 'Segmenter');
   const S = 'Intl.Segmenter';
   const requested = canonicalizeLocaleList(locales);
-  options = coerceOptions(options);
+  options = coerceOptions(options, S);
   getOption(options, 'localeMatcher', 'string', ['lookup', 'best fit'], 'best fit', S);
   const r = resolveLocale(requested, []);
   const granularity = getOption(options, 'granularity', 'string', ['grapheme', 'word', 'sentence'], 'grapheme', S);
@@ -1324,9 +1340,10 @@ function Locale(tag, options) {
     throw new TypeError("First argument to Intl.Locale constructor can't be empty or missing");
   }
   let t = slots.get(tag)?.brand === 'Locale' ? slots.get(tag).tag : String(tag);
-  options = coerceOptions(options);
-  t = canonicalizeTag(t);
   const S = 'Intl.Locale';
+  if (t === '') throw new RangeError("First argument to Intl.Locale constructor can't be empty or missing");
+  options = coerceOptions(options, S);
+  t = canonicalizeTag(t, true);
   const split = splitTag(t);
   let base = split.base;
   const lang = getOption(options, 'language', 'string', undefined, undefined, S);
@@ -1430,7 +1447,7 @@ function supportedValuesOf(key) {
         'islamic-civil', 'islamic-rgsa', 'islamic-tbla', 'islamic-umalqura', 'iso8601', 'japanese', 'persian', 'roc'];
       break;
     case 'collation':
-      list = op_intl_values('collation').filter((c) => c !== 'standard' && c !== 'search' && c !== 'private-unihan');
+      list = op_intl_values('collation').filter((c) => c !== 'standard' && c !== 'search' && !c.startsWith('private-'));
       break;
     case 'currency':
     case 'numberingSystem':

@@ -42,6 +42,7 @@
   X(uloc_addLikelySubtags)                                                                                   \
   X(uloc_minimizeSubtags)                                                                                    \
   X(uloc_getDefault)                                                                                         \
+  X(uloc_toUnicodeLocaleType)                                                                                \
   X(uloc_countAvailable)                                                                                     \
   X(uloc_getAvailable)                                                                                       \
   X(uenum_next)                                                                                              \
@@ -59,7 +60,7 @@
   X(ucol_close)                                                                                              \
   X(ucol_setAttribute)                                                                                       \
   X(ucol_strcoll)                                                                                            \
-  X(ucol_getKeywordValuesForLocale)                                                                          \
+  X(ucol_getKeywordValues)                                                                                   \
   X(ufmtval_getString)                                                                                       \
   X(ufmtval_nextPosition)                                                                                    \
   X(ucfpos_open)                                                                                             \

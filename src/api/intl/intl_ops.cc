@@ -730,7 +730,7 @@ OpResult op_intl_values(OpState&, OpArgs args) {
     return OpValue(U_FAILURE(status) ? 2 : static_cast<int>(d));
   }
   UEnumeration* e = nullptr;
-  if (kind == "collation") e = I->ucol_getKeywordValuesForLocale("collation", "root", false, &status);
+  if (kind == "collation") e = I->ucol_getKeywordValues("collation", &status);
   else if (kind == "currency") e = I->ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
   else if (kind == "numberingSystem") e = I->unumsys_openAvailableNames(&status);
   else if (kind == "timeZone") e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, &status);
@@ -740,7 +740,12 @@ OpResult op_intl_values(OpState&, OpArgs args) {
   std::int32_t len = 0;
   while (const UChar* s = I->uenum_unext(e, &len, &status)) {
     if (U_FAILURE(status)) break;
-    out.push_back(to_u8(s, len));
+    std::string value = to_u8(s, len);
+    // Collation types arrive by their long names ("phonebook"); Intl uses the short ones ("phonebk").
+    if (kind == "collation") {
+      if (const char* type = I->uloc_toUnicodeLocaleType("co", value.c_str())) value = type;
+    }
+    out.push_back(std::move(value));
   }
   I->uenum_close(e);
   return OpValue(std::move(out));
