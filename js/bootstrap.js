@@ -61,7 +61,12 @@ if (stackAccessor && typeof stackAccessor.get === 'function') {
       Object.defineProperty(this, 'stack', { value: stack, writable: true, configurable: true, enumerable: false });
       return stack;
     },
-    set: stackAccessor.set,
+    // Any value may be assigned, and the assigned stack stays out of Object.keys and JSON, as in Node: the
+    // value becomes the error's own non-enumerable property. On a frozen error nothing changes.
+    set(value) {
+      if (this === null || (typeof this !== 'object' && typeof this !== 'function')) return;
+      Reflect.defineProperty(this, 'stack', { value, writable: true, configurable: true, enumerable: false });
+    },
     enumerable: false,
     configurable: true,
   });

@@ -16,7 +16,10 @@ const {
 } = internal.ops;
 
 const kBuiltinHead = '(function (module, exports, require, internal) {';
-const kFileHead = '(function (exports, require, module, __filename, __dirname) {';
+// A file's wrapper takes two lines of its own, numbered -1 and 0, so that the file's first line is line 1
+// and its columns are the file's own (stack traces, source positions).
+const kFileHead = '(function (exports, require, module, __filename, __dirname) {\n\n';
+const kFileFirstLine = -1;
 const kTail = '\n})';
 
 // Built-in name -> { id, exports }.
@@ -105,7 +108,7 @@ Module._nodeModulePaths = function _nodeModulePaths(from) {
 Module.prototype._compile = function _compile(content, filename) {
   let source = String(content);
   if (source.startsWith('#!')) source = '//' + source.slice(2);
-  const fn = internal.compile(kFileHead + source + kTail, String(filename));
+  const fn = internal.compile(kFileHead + source + kTail, String(filename), kFileFirstLine);
   return fn.call(this.exports, this.exports, makeRequire(this), this, filename, dirname(String(filename)));
 };
 
@@ -153,7 +156,7 @@ function loadFile(filename, parent, isMain) {
                       `require() of ES Module ${filename} is not supported by Zelk. Use import() instead.`, loadFile);
     } else {
       const source = op_module_read(filename);
-      const fn = internal.compile(kFileHead + source + kTail, filename);
+      const fn = internal.compile(kFileHead + source + kTail, filename, kFileFirstLine);
       fn.call(mod.exports, mod.exports, makeRequire(mod), mod, filename, mod.path);
     }
   } catch (err) {

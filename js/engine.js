@@ -121,4 +121,25 @@
       Object.defineProperty(siteProto, name, { value: methods[name], writable: true, enumerable: false, configurable: true });
     }
   }
+  // Date setters: a NaN or infinite argument makes the date invalid (setUTCFullYear(NaN) gives an Invalid
+  // Date). The engine returns NaN but leaves the stored time as it was; each setter stores NaN itself when
+  // its result is NaN (for a date that was already invalid, that changes nothing).
+  const applyNative = Reflect.apply;
+  const setTimeNative = Date.prototype.setTime;
+  const dateSetters = ['setMilliseconds', 'setUTCMilliseconds', 'setSeconds', 'setUTCSeconds', 'setMinutes',
+    'setUTCMinutes', 'setHours', 'setUTCHours', 'setDate', 'setUTCDate', 'setMonth', 'setUTCMonth',
+    'setFullYear', 'setUTCFullYear', 'setYear'];
+  for (const name of dateSetters) {
+    const native = Date.prototype[name];
+    if (typeof native !== 'function') continue;
+    const fixed = {
+      [name](...args) {
+        const time = applyNative(native, this, args);
+        if (time !== time) applyNative(setTimeNative, this, [NaN]);
+        return time;
+      },
+    }[name];
+    Object.defineProperty(fixed, 'length', { value: native.length });
+    Object.defineProperty(Date.prototype, name, { value: fixed, writable: true, enumerable: false, configurable: true });
+  }
 })

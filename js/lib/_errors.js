@@ -42,9 +42,8 @@ function constructorName(value) {
 
 function received(value) {
   if (value === null || value === undefined) return ` Received ${value}`;
-  // An anonymous function falls through to the generic form, as in Node: "type function ([Function
-  // (anonymous)])" says more than a bare "function".
-  if (typeof value === 'function' && value.name) return ` Received function ${value.name}`;
+  // An anonymous function gives "Received function " with its empty name, as Node 20 prints it.
+  if (typeof value === 'function') return ` Received function ${value.name}`;
   if (typeof value === 'object') {
     const name = constructorName(value);
     if (name !== '') return ` Received an instance of ${name}`;

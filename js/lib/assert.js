@@ -170,6 +170,7 @@ function matchesExpected(error, expected) {
 }
 
 function throws(fn, expected, message) {
+  internal.errors.validateFunction(fn, 'fn');
   if (typeof expected === 'string') {
     message = expected;
     expected = undefined;
@@ -192,6 +193,7 @@ function unwantedMessage(what, error) {
 
 // The message argument is ignored, as in the table of messages: the report always names the exception.
 function doesNotThrow(fn, message) {
+  internal.errors.validateFunction(fn, 'fn');
   try {
     fn();
   } catch (error) {
@@ -206,8 +208,27 @@ function doesNotThrow(fn, message) {
 }
 
 // A function is called first; an exception it throws synchronously rejects the assertion unchanged.
+function isThenable(value) {
+  return value instanceof Promise ||
+    (value !== null && typeof value === 'object' && typeof value.then === 'function' && typeof value.catch === 'function');
+}
+
+// A function must return a promise and anything else must be one: a value that is neither is an error of
+// the caller, never a pass.
 async function settle(promiseOrFn) {
-  const pending = typeof promiseOrFn === 'function' ? promiseOrFn() : promiseOrFn;
+  let pending;
+  if (typeof promiseOrFn === 'function') {
+    pending = promiseOrFn();
+    if (!isThenable(pending)) {
+      const got = internal.errors.received(pending).replace(/^ Received /, '');
+      throw internal.errors.codeError(TypeError, 'ERR_INVALID_RETURN_VALUE',
+        `Expected instance of Promise to be returned from the "promiseFn" function but got ${got}.`);
+    }
+  } else if (isThenable(promiseOrFn)) {
+    pending = promiseOrFn;
+  } else {
+    throw internal.errors.invalidArgType('promiseFn', 'of type function or an instance of Promise', promiseOrFn);
+  }
   try {
     await pending;
   } catch (reason) {

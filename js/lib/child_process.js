@@ -17,10 +17,41 @@ function opInput(input) {
   return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
 }
 
+// A NUL would cut a string short where the system call reads it, running something other than what was
+// asked (another file, fewer characters of an argument): such strings are refused, as in Node.
+function nullCheck(value, name, propertyStyle) {
+  if (typeof value === 'string' && value.includes('\u0000')) {
+    const reason = propertyStyle ? propertyStyle : 'must be a string without null bytes';
+    throw internal.errors.invalidArgValue(name, value, reason);
+  }
+}
+
+function checkCommand(file, args, name = 'file') {
+  nullCheck(file, name);
+  for (let i = 0; i < args.length; i++) nullCheck(args[i], `args[${i}]`);
+}
+
+// The child's environment: every own enumerable key whose value is not undefined, the value as a string
+// (a number such as PORT: 3000 is passed as "3000").
+function envPairs(env) {
+  if (env === undefined || env === null) return undefined;
+  const out = {};
+  for (const key of Object.keys(env)) {
+    const value = env[key];
+    if (value === undefined) continue;
+    nullCheck(key, `options.env['${key}']`);
+    nullCheck(String(value), `options.env['${key}']`);
+    out[key] = String(value);
+  }
+  return out;
+}
+
 function opOptions(options) {
+  const cwd = options.cwd ? String(options.cwd) : undefined;
+  nullCheck(cwd, 'options.cwd', 'must be a string, Uint8Array, or URL without null bytes');
   return {
-    cwd: options.cwd ? String(options.cwd) : undefined,
-    env: options.env,
+    cwd,
+    env: envPairs(options.env),
     shell: options.shell,
     timeout: options.timeout,
     killSignal: options.killSignal,
@@ -44,7 +75,9 @@ function commandText(file, args) {
 }
 
 function shiftArgs(args, options) {
-  if (!Array.isArray(args)) {
+  if (args === undefined || args === null) {
+    args = [];
+  } else if (!Array.isArray(args)) {
     options = args;
     args = [];
   }
@@ -58,9 +91,11 @@ function withShell(options) {
 
 function spawnSync(file, args, options) {
   [args, options] = shiftArgs(args, options);
+  checkCommand(file, args);
+  const opts = opOptions(options);
   let result;
   try {
-    result = op_spawn_sync(file, args.map(String), opOptions(options), opInput(options.input));
+    result = op_spawn_sync(file, args.map(String), opts, opInput(options.input));
   } catch (error) {
     return { pid: 0, output: null, stdout: null, stderr: null, status: null, signal: null, error };
   }
@@ -101,6 +136,7 @@ function execFileSync(file, args, options) {
 }
 
 function execSync(command, options) {
+  nullCheck(command, 'command');
   return execFileSync(command, [], withShell(options || {}));
 }
 
@@ -127,9 +163,11 @@ function execFile(file, args, options, cb) {
   const encoding = options.encoding === undefined ? 'utf8' : options.encoding;
   const cmd = commandText(file, args);
 
+  checkCommand(file, args);
+  const opts = opOptions(options);
   let started;
   try {
-    started = op_spawn(file, args.map(String), opOptions(options), opInput(options.input));
+    started = op_spawn(file, args.map(String), opts, opInput(options.input));
   } catch (error) {
     started = Promise.reject(error);
   }
@@ -173,6 +211,7 @@ function exec(command, options, cb) {
     cb = options;
     options = {};
   }
+  nullCheck(command, 'command');
   return execFile(command, [], withShell(options || {}), cb);
 }
 

@@ -127,13 +127,40 @@ function randomBytes(size, cb) {
   return buf;
 }
 
+function isAnyArrayBuffer(value) {
+  return value instanceof ArrayBuffer ||
+    (typeof SharedArrayBuffer === 'function' && value instanceof SharedArrayBuffer);
+}
+
+// Offsets and sizes count elements of the view; the bounds are checked before any byte is generated.
+function assertOffset(offset, elementSize, length) {
+  internal.errors.validateNumber(offset, 'offset');
+  offset *= elementSize;
+  const max = Math.min(length, kMaxRandomBytes);
+  if (Number.isNaN(offset) || offset > max || offset < 0) throw outOfRange('offset', `>= 0 && <= ${max}`, offset);
+  return offset >>> 0;
+}
+
+function assertSize(size, elementSize, offset, length) {
+  internal.errors.validateNumber(size, 'size');
+  size *= elementSize;
+  if (Number.isNaN(size) || size > kMaxRandomBytes || size < 0) {
+    throw outOfRange('size', `>= 0 && <= ${kMaxRandomBytes}`, size);
+  }
+  if (size + offset > length) throw outOfRange('size + offset', `<= ${length}`, size + offset);
+  return size >>> 0;
+}
+
 function randomFillSync(buf, offset = 0, size) {
-  const hasMemory = buf !== null && typeof buf === 'object' && buf.buffer instanceof ArrayBuffer;
-  if (size === undefined) size = buf.byteLength - offset;
-  const bytes = op_random_bytes(size);
-  const target = hasMemory ? new Uint8Array(buf.buffer, buf.byteOffset + offset, bytes.byteLength)
-    : new Uint8Array(buf, offset, bytes.byteLength);
-  target.set(bytes);
+  const isView = ArrayBuffer.isView(buf);
+  if (!isView && !isAnyArrayBuffer(buf)) throw invalidArgType('buf', 'an instance of ArrayBuffer or ArrayBufferView', buf);
+  const elementSize = buf.BYTES_PER_ELEMENT || 1;
+  offset = assertOffset(offset, elementSize, buf.byteLength);
+  size = size === undefined ? buf.byteLength - offset : assertSize(size, elementSize, offset, buf.byteLength);
+  if (size === 0) return buf;
+  // The target is a byte view over the caller's own memory (shared memory included), never a copy.
+  const target = isView ? new Uint8Array(buf.buffer, buf.byteOffset + offset, size) : new Uint8Array(buf, offset, size);
+  target.set(op_random_bytes(size));
   return buf;
 }
 
@@ -204,12 +231,22 @@ function getRandomValues(array) {
   return array;
 }
 
+// Only binary inputs of equal byte length compare: strings and other values are refused rather than compared
+// as "empty".
 function timingSafeEqual(a, b) {
-  if (a?.byteLength !== b?.byteLength) {
+  const binary = (value) => ArrayBuffer.isView(value) || isAnyArrayBuffer(value);
+  const expected = 'an instance of ArrayBuffer, Buffer, TypedArray, or DataView.';
+  for (const [value, name] of [[a, 'buf1'], [b, 'buf2']]) {
+    if (!binary(value)) {
+      throw codeError(TypeError, 'ERR_INVALID_ARG_TYPE', `The "${name}" argument must be ${expected}`);
+    }
+  }
+  if (a.byteLength !== b.byteLength) {
     throw codeError(RangeError, 'ERR_CRYPTO_TIMING_SAFE_EQUAL_LENGTH', 'Input buffers must have the same byte length');
   }
-  const x = toBytes(a);
-  const y = toBytes(b);
+  const bytes = (v) => (ArrayBuffer.isView(v) ? new Uint8Array(v.buffer, v.byteOffset, v.byteLength) : new Uint8Array(v));
+  const x = bytes(a);
+  const y = bytes(b);
   let diff = 0;
   for (let i = 0; i < x.length; i++) diff |= x[i] ^ y[i];
   return diff === 0;

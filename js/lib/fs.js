@@ -189,6 +189,15 @@ function positionOf(position) {
   return typeof position === 'number' && position >= 0 ? position : null;
 }
 
+// A number is a descriptor only when it is a 32-bit integer; any other number is a wrong path argument
+// (ERR_INVALID_ARG_TYPE from toPath), as in Node. A negative one is out of range when `checkSign` is set;
+// otherwise the operation reports EBADF for it.
+function isFdNumber(value, checkSign) {
+  if (typeof value !== 'number' || (value | 0) !== value) return false;
+  if (checkSign && value < 0) throw internal.errors.outOfRange('fd', '>= 0 && <= 2147483647', value);
+  return true;
+}
+
 function validateFd(fd) {
   internal.errors.validateNumber(fd, 'fd');
 }
@@ -244,12 +253,12 @@ function readFileFd(fd, encoding) {
 // ---- The twenty operations: synchronous forms ----
 
 function readFileSync(path, options) {
-  if (typeof path === 'number') return readFileFd(path, encodingOf(options));
+  if (isFdNumber(path, true)) return readFileFd(path, encodingOf(options));
   return decodeResult(op_fs_read_file(toPath(path)), encodingOf(options));
 }
 
 function writeFileSync(path, data, options) {
-  if (typeof path === 'number') {
+  if (isFdNumber(path, false)) {
     op_fs_write_fd(path, toData(data, encodingOf(options)), null);
     return undefined;
   }
@@ -259,7 +268,7 @@ function writeFileSync(path, data, options) {
 }
 
 function appendFileSync(path, data, options) {
-  if (typeof path === 'number') {
+  if (isFdNumber(path, false)) {
     op_fs_write_fd(path, toData(data, encodingOf(options)), null);
     return undefined;
   }
@@ -372,25 +381,39 @@ function utimesSync(path, atime, mtime) {
 
 // ---- Promise forms ----
 
+// The promise forms take paths only (a number is ERR_INVALID_ARG_TYPE); the callback forms also take
+// descriptors.
 async function readFile(path, options) {
-  if (typeof path === 'number') {
-    const encoding = encodingOf(options);
-    if (path === 0) return decodeResult(await op_fs_read_file_async(0), encoding);
-    return readFileFd(path, encoding);
-  }
   const p = toPath(path);
   return decodeResult(await op_fs_read_file_async(p), encodingOf(options));
 }
 
 async function writeFile(path, data, options) {
-  if (typeof path === 'number') return writeFileSync(path, data, options);
   const p = toPath(path);
   await op_fs_write_file_async(p, toData(data, encodingOf(options)), flagOf(options, 'w'), modeOf(options));
   return undefined;
 }
 
+async function readFileOrFd(path, options) {
+  if (isFdNumber(path, false)) {
+    const encoding = encodingOf(options);
+    if (path === 0) return decodeResult(await op_fs_read_file_async(0), encoding);
+    return readFileFd(path, encoding);
+  }
+  return readFile(path, options);
+}
+
+async function writeFileOrFd(path, data, options) {
+  if (isFdNumber(path, false)) return writeFileSync(path, data, options);
+  return writeFile(path, data, options);
+}
+
+async function appendFileOrFd(path, data, options) {
+  if (isFdNumber(path, false)) return appendFileSync(path, data, options);
+  return appendFile(path, data, options);
+}
+
 async function appendFile(path, data, options) {
-  if (typeof path === 'number') return appendFileSync(path, data, options);
   const p = toPath(path);
   await op_fs_write_file_async(p, toData(data, encodingOf(options)), flagOf(options, 'a'), modeOf(options));
   return undefined;
@@ -480,13 +503,13 @@ function callOut(cb, args) {
   }
 }
 
-function withCallback(promiseFn) {
+function withCallback(promiseFn, name = promiseFn.name) {
   const fn = function (...args) {
     const cb = args.pop();
     internal.errors.validateFunction(cb, 'cb');
     promiseFn(...args).then((value) => callOut(cb, [null, value]), (err) => callOut(cb, [err]));
   };
-  Object.defineProperty(fn, 'name', { value: promiseFn.name });
+  Object.defineProperty(fn, 'name', { value: name });
   return fn;
 }
 
@@ -789,11 +812,11 @@ module.exports = {
   Dirent,
   ...constants,
   readFileSync,
-  readFile: withCallback(readFile),
+  readFile: withCallback(readFileOrFd, 'readFile'),
   writeFileSync,
-  writeFile: withCallback(writeFile),
+  writeFile: withCallback(writeFileOrFd, 'writeFile'),
   appendFileSync,
-  appendFile: withCallback(appendFile),
+  appendFile: withCallback(appendFileOrFd, 'appendFile'),
   statSync,
   stat: withCallback(stat),
   lstatSync,

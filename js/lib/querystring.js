@@ -67,8 +67,9 @@ function parse(text, separator = '&', equals = '=', options = undefined) {
     ? options.decodeURIComponent
     : module.exports.unescape;
   const maxKeys = options && typeof options.maxKeys === 'number' ? options.maxKeys : kDefaultMaxKeys;
-  let pieces = text.split(sep);
-  if (maxKeys > 0 && pieces.length > maxKeys) pieces = pieces.slice(0, maxKeys);
+  // Only the first maxKeys pieces are split off: the rest of a long text is never scanned. A maxKeys that
+  // is not a positive integer sets no limit, as in Node.
+  const pieces = Number.isInteger(maxKeys) && maxKeys > 0 ? text.split(sep, maxKeys) : text.split(sep);
   for (let i = 0; i < pieces.length; i++) {
     const piece = pieces[i];
     if (piece === '') continue;

@@ -297,8 +297,24 @@ JSValue native_compile(JSContext* ctx, JSValueConst, int argc, JSValueConst* arg
   std::size_t len = 0;
   const char* code = JS_ToCStringLen(ctx, &len, argv[0]);
   const char* file = JS_ToCString(ctx, argv[1]);
+  // An optional third argument numbers the text's first line (it may be below 1, so that a wrapper's own
+  // lines come before the wrapped source's line 1).
+  int32_t first_line = 1;
+  if (argc >= 3 && !JS_IsUndefined(argv[2]) && JS_ToInt32(ctx, &first_line, argv[2]) < 0) {
+    JS_FreeCString(ctx, code);
+    JS_FreeCString(ctx, file);
+    return JS_EXCEPTION;
+  }
   JSValue r = JS_UNDEFINED;
-  if (code && file) {
+  if (code && file && first_line != 1) {
+    std::string owned(code, len);
+    JSEvalOptions options{};
+    options.version = JS_EVAL_OPTIONS_VERSION;
+    options.eval_flags = JS_EVAL_TYPE_GLOBAL;
+    options.filename = file;
+    options.line_num = first_line == 0 ? 1 : first_line;
+    r = JS_Eval2(ctx, owned.c_str(), owned.size(), &options);
+  } else if (code && file) {
     r = eval_global(ctx, std::string_view(code, len), file);
   } else {
     r = JS_EXCEPTION;

@@ -23,10 +23,17 @@ const kArrayType = 1;
 const kArrayExtrasType = 2;
 const kMinLineWidth = 16;
 
-// Captured once so that user code cannot turn a user-defined class into a "built-in" for %s later on.
-const builtInObjects = new Set(
-  Object.getOwnPropertyNames(globalThis).filter((name) => /^[A-Z][a-zA-Z0-9]+$/.test(name)),
-);
+// The language's own classes: %s prints an object of one of these (or of a class derived from one without
+// its own toString) through inspect. Classes the runtime adds as globals (Buffer, URL, URLSearchParams, ...)
+// are not among them, so %s prints them with their own toString, as Node does.
+const builtInObjects = new Set([
+  'Object', 'Function', 'Array', 'Number', 'Boolean', 'String', 'Symbol', 'BigInt', 'Date', 'Promise',
+  'RegExp', 'Error', 'AggregateError', 'EvalError', 'RangeError', 'ReferenceError', 'SyntaxError',
+  'TypeError', 'URIError', 'JSON', 'Math', 'Intl', 'ArrayBuffer', 'SharedArrayBuffer', 'Atomics',
+  'DataView', 'Map', 'Set', 'WeakMap', 'WeakSet', 'WeakRef', 'FinalizationRegistry', 'Proxy', 'Reflect',
+  'Uint8Array', 'Int8Array', 'Uint16Array', 'Int16Array', 'Uint32Array', 'Int32Array', 'Float32Array',
+  'Float64Array', 'Uint8ClampedArray', 'BigUint64Array', 'BigInt64Array', 'WebAssembly',
+]);
 
 const inspectDefaultOptions = {
   showHidden: false,
@@ -845,10 +852,8 @@ function formatRaw(ctx, value, recurseTimes, typedArray) {
   }
 
   if (recurseTimes > ctx.depth) {
-    // The elided value counts as one more level below its parents, so that a value nested deeper than
-    // `depth` breaks its outermost levels onto separate lines: { a: { b: { c: { d: 1 } } } } prints its
-    // first level on a line of its own.
-    ctx.currentDepth = recurseTimes + 1;
+    // The elided value does not count as a level of its own when its parents decide whether they fit on
+    // one line: { a: { b: { c: [Object] } } } stays on one line.
     const name = getCtxName(constructor, tag, 'Object');
     return ctx.stylize(constructor === null ? name : `[${name}]`, 'special');
   }

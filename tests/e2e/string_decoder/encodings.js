@@ -1,28 +1,39 @@
-// Names are lower-cased with their first "-" removed; encodings other than UTF-8 decode each chunk on its
-// own, and an unknown name fails at the first write of bytes.
+// Encoding names are normalised as Buffer's are, an unknown one fails at construction, and every encoding
+// carries an incomplete unit over to the next chunk: half a UTF-16 code unit or a high surrogate, the bytes
+// of a base64 group that is not complete.
 const { StringDecoder } = require('string_decoder');
 
-for (const name of ['UTF-8', 'utf-16le', 'UCS-2', 'Latin1', 'hex', 'x-y-z']) {
-  console.log(name, new StringDecoder(name).encoding);
+for (const name of ['UTF-8', 'utf-16le', 'UCS-2', 'Latin1', 'binary', 'hex', 'base64url', undefined, 'x-y-z']) {
+  try {
+    console.log(name, new StringDecoder(name).encoding);
+  } catch (err) {
+    console.log(name, err.name, err.code, err.message);
+  }
 }
 
-const hex = new StringDecoder('hex');
-console.log('hex', hex.write(Buffer.from([1, 255])), hex.end(Buffer.from([0xab])));
-const latin1 = new StringDecoder('latin1');
-console.log('latin1', latin1.write(Buffer.from([0x63, 0x61, 0x66, 0xe9])));
-const utf16 = new StringDecoder('utf16le');
-console.log('utf16le odd byte dropped', JSON.stringify(utf16.write(Buffer.from([0x61, 0x00, 0x62]))),
-  JSON.stringify(utf16.write(Buffer.from([0x63, 0x00]))), JSON.stringify(utf16.end()));
+const run = (encoding, chunks) => {
+  const decoder = new StringDecoder(encoding);
+  const parts = chunks.map((chunk) => decoder.write(Buffer.from(chunk)));
+  parts.push(decoder.end());
+  console.log(encoding, JSON.stringify(chunks), parts.map((p) => JSON.stringify(p)).join(' '));
+};
+run('hex', [[1, 255], [0xab]]);
+run('latin1', [[0x63, 0x61, 0x66, 0xe9]]);
+run('utf16le', [[0x61, 0x00, 0x62], [0x00, 0x63, 0x00]]);
+run('utf16le', [[0x61, 0x00, 0x62]]);
+run('utf16le', [[0x3d, 0xd8], [0x00, 0xde]]);
+run('utf16le', [[0x3d, 0xd8, 0x00], [0xde]]);
+run('utf16le', [[0x3d, 0xd8]]);
+run('base64', [[1, 2, 3, 4], [5, 6]]);
+run('base64', [[1], [2], [3], [4]]);
+run('base64', [[1, 2, 3, 4]]);
+run('base64url', [[0xfb, 0xff], [0xbf, 0x01]]);
+run('ascii', [[0x61, 0xe9]]);
 
-const unknown = new StringDecoder('nope');
-console.log('constructed', unknown.encoding, unknown.write('text'));
+const decoder = new StringDecoder('utf8');
+console.log('string', decoder.write('text'));
 try {
-  unknown.write(Buffer.from([1]));
-} catch (err) {
-  console.log(err.name, err.code, err.message);
-}
-try {
-  new StringDecoder().write(42);
+  decoder.write(42);
 } catch (err) {
   console.log(err.name, err.code, err.message);
 }

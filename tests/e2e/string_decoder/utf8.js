@@ -12,6 +12,9 @@ const cases = [
   ['invalid lead byte', [[0xff, 0x61]]],
   ['stray continuation bytes', [[0x80, 0x80, 0x80, 0x80], [0x61]]],
   ['lone lead byte then ascii', [[0xe2], [0x61]]],
+  ['bytes that start nothing', [[0x61, 0xfe], [0xff], [0x62]]],
+  ['cut character then lead byte', [[0xe2, 0x82], [0xe2, 0x82, 0xac]]],
+  ['cut at the end', [[0xf0, 0x9f]]],
 ];
 for (const [label, chunks] of cases) {
   const decoder = new StringDecoder('utf8');
@@ -21,10 +24,10 @@ for (const [label, chunks] of cases) {
 }
 
 const d = new StringDecoder();
-console.log('default encoding', d.encoding, d.pending.length);
-console.log(show(d.write(Buffer.from([0xe2, 0x82]))), d.pending);
-console.log('string in the middle', show(d.write('plain')), d.pending.length);
-console.log(show(d.end()), d.pending.length);
+console.log('default encoding', d.encoding);
+console.log(show(d.write(Buffer.from([0xe2, 0x82]))));
+console.log('string in the middle', show(d.write('plain')));
+console.log(show(d.end()));
 console.log('end with a chunk', show(d.end(Buffer.from([0xe2, 0x82, 0xac, 0xe2]))));
 
 // Views over a larger buffer decode only their own bytes.
