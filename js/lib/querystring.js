@@ -3,22 +3,48 @@
 // and decoder; like Node, stringify and parse look them up on this module at each call, so a program may
 // replace them.
 
-// The engine's own unescape, taken before any program can replace the global: it is the fallback for texts
-// that decodeURIComponent rejects.
-const engineUnescape = globalThis.unescape;
-
 const kDefaultMaxKeys = 1000;
 
+// Letters, digits and - . _ ~ ! ' ( ) * stay as they are, as in Node (the same set encodeURIComponent keeps).
 function escape(text) {
-  return encodeURIComponent(text).replace(/[!'()*]/g, (c) => `%${c.charCodeAt(0).toString(16).toUpperCase()}`);
+  return encodeURIComponent(text);
 }
 
-function unescape(text) {
+// A text that decodeURIComponent rejects is decoded byte by byte and read as UTF-8, as Node does.
+function unescape(text, decodeSpaces = false) {
   try {
     return decodeURIComponent(text);
   } catch {
-    return engineUnescape(text);
+    return module.exports.unescapeBuffer(text, decodeSpaces).toString();
   }
+}
+
+function hexValue(c) {
+  if (c >= 0x30 && c <= 0x39) return c - 0x30;
+  if (c >= 0x41 && c <= 0x46) return c - 0x37;
+  if (c >= 0x61 && c <= 0x66) return c - 0x57;
+  return -1;
+}
+
+// Percent escapes decoded to bytes ("+" to a space with decodeSpaces); every other UTF-16 unit keeps its low
+// byte, as in Node.
+function unescapeBuffer(text, decodeSpaces = false) {
+  const { Buffer } = require('buffer');
+  text = String(text);
+  const out = Buffer.allocUnsafe(text.length);
+  let n = 0;
+  for (let i = 0; i < text.length; i++) {
+    let c = text.charCodeAt(i);
+    if (c === 0x2b && decodeSpaces) {
+      c = 0x20;
+    } else if (c === 0x25 && hexValue(text.charCodeAt(i + 1)) >= 0 &&
+               hexValue(text.charCodeAt(i + 2)) >= 0) {
+      c = hexValue(text.charCodeAt(i + 1)) * 16 + hexValue(text.charCodeAt(i + 2));
+      i += 2;
+    }
+    out[n++] = c;
+  }
+  return n === out.length ? out : out.subarray(0, n);
 }
 
 function primitiveText(value) {
@@ -92,10 +118,11 @@ function parse(text, separator = '&', equals = '=', options = undefined) {
 }
 
 module.exports = {
-  stringify,
-  parse,
-  encode: stringify,
-  decode: parse,
-  escape,
+  unescapeBuffer,
   unescape,
+  escape,
+  stringify,
+  encode: stringify,
+  parse,
+  decode: parse,
 };

@@ -169,7 +169,7 @@ function pushUtf8(bytes, cp) {
 }
 
 // "+" is a space, "%XX" a byte, everything else its UTF-8 bytes; the bytes are then read as UTF-8 with
-// U+FFFD for ill-formed sequences and a leading byte order mark dropped, as a default TextDecoder does.
+// U+FFFD for ill-formed sequences. A byte order mark stays: form data is decoded without BOM sniffing.
 function formDecode(text) {
   if (text.includes('+')) text = text.replaceAll('+', ' ');
   if (!/[%\u0080-\uffff]/.test(text)) return text;
@@ -195,8 +195,7 @@ function formDecode(text) {
       pushUtf8(bytes, cp);
     }
   }
-  const decoded = internal.decodeBytes(new Uint8Array(bytes), 'utf8');
-  return decoded.charCodeAt(0) === 0xfeff ? decoded.slice(1) : decoded;
+  return internal.decodeBytes(new Uint8Array(bytes), 'utf8');
 }
 
 function parseQuery(text) {
@@ -229,7 +228,9 @@ function isObjectLike(value) {
 class URLSearchParams {
   constructor(init = '') {
     let list;
-    if (init instanceof URLSearchParams) {
+    if (init === null || init === undefined) {
+      list = [];
+    } else if (init instanceof URLSearchParams) {
       list = init._list.map((pair) => [pair[0], pair[1]]);
     } else if (isObjectLike(init) && typeof init[Symbol.iterator] === 'function') {
       list = [];
@@ -1102,14 +1103,57 @@ function resolveObject(base, relative) {
   return result;
 }
 
+// url.resolveObject: the resolution as a url.parse result; a missing source gives the reference back.
+function urlResolveObject(source, relative) {
+  if (!source) return relative;
+  const rel = typeof relative === 'string' ? parse(relative, false, true) : relative;
+  return resolveObject(parse(source, false, true), rel);
+}
+
+Url.prototype.parse = function parseInto(urlStr, parseQueryString, slashesDenoteHost) {
+  Object.assign(this, parse(urlStr, parseQueryString, slashesDenoteHost));
+  return this;
+};
+Url.prototype.format = function formatThis() {
+  return formatLegacy(this);
+};
+Url.prototype.resolve = function resolveThis(relative) {
+  return formatLegacy(this.resolveObject(relative));
+};
+Url.prototype.resolveObject = function resolveObjectThis(relative) {
+  return resolveObject(this, typeof relative === 'string' ? parse(relative, false, true) : relative);
+};
+
+// The options http.request takes, from a URL object (and whatever the caller added to it).
+function urlToHttpOptions(url) {
+  const { hostname, pathname, port, username, password, search } = url;
+  const options = {
+    __proto__: null,
+    ...url,
+    protocol: url.protocol,
+    hostname: hostname && hostname[0] === '[' ? hostname.slice(1, -1) : hostname,
+    hash: url.hash,
+    search,
+    pathname,
+    path: `${pathname || ''}${search || ''}`,
+    href: url.href,
+  };
+  if (port !== '') options.port = Number(port);
+  if (username || password) options.auth = `${decodeURIComponent(username)}:${decodeURIComponent(password)}`;
+  return options;
+}
+
 module.exports = {
+  Url,
+  parse,
+  resolve,
+  resolveObject: urlResolveObject,
+  format,
   URL,
   URLSearchParams,
-  fileURLToPath,
-  pathToFileURL,
-  parse,
-  format,
-  resolve,
   domainToASCII,
   domainToUnicode,
+  pathToFileURL,
+  fileURLToPath,
+  urlToHttpOptions,
 };

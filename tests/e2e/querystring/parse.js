@@ -25,3 +25,7 @@ for (const args of cases) console.log(JSON.stringify(args[0]), '->', show(qs.par
 const many = Array.from({ length: 1005 }, (_, i) => `k${i}=${i}`).join('&');
 console.log(Object.keys(qs.parse(many)).length, qs.decode === qs.parse);
 console.log(qs.unescape('%E0%A4%A'), qs.unescape('a%20b'), qs.unescape('%u00e9%zz'));
+// unescapeBuffer: percent escapes to bytes, "+" to a space only when asked, other units keep their low byte.
+for (const t of ['a%20b+c', '%zz%4', '%e2%82%ac', '%41%', '\u20ac']) {
+  console.log(JSON.stringify(t), qs.unescapeBuffer(t), qs.unescapeBuffer(t, true));
+}

@@ -74,3 +74,5 @@ const resolveCases = [
 ];
 for (const [from, to] of resolveCases) console.log(JSON.stringify(from), JSON.stringify(to), '->', JSON.stringify(url.resolve(from, to)));
 console.log(url.domainToUnicode('xn--mnchen-3ya.de'), url.domainToUnicode(42), url.domainToASCII('München.DE'), url.domainToASCII('a\u3002b\uff0ec\uff61d'));
+console.log(url.resolveObject('http://a/b/c', '../d').href, url.resolveObject('', 'x'), url.parse('http://h/x') instanceof url.Url);
+console.log(url.urlToHttpOptions(new URL('http://u:p%20q@[::1]:81/a?b#c')));

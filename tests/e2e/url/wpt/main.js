@@ -1,5 +1,6 @@
 'use strict';
 // Walks the web-platform-tests URL data (see SOURCE.md): URL parsing, the setters, and host conversion.
+// node-differs: node 20's URL parser is an older release of the same library: it leaves "^" unencoded in paths, keeps an opaque path's trailing spaces as they are, and its IDNA tables map and reject differently (75 IdnaTestV2 cases); the expected summary is the data's own verdict, with the differences listed in exceptions.js
 // Prints a summary per file, then every failure that exceptions.js does not explain, then every listed exception that passes now.
 const fs = require('fs');
 const path = require('path');
