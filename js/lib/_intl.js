@@ -4,7 +4,7 @@
 // method that needs it; ICU itself is opened by the first op call.
 
 const {
-  op_intl_locale, op_intl_segment, op_intl_compare, op_intl_number, op_intl_plural, op_intl_timezone,
+  op_intl_locale, op_intl_segment, op_intl_compare, op_intl_number, op_intl_number_range, op_intl_plural, op_intl_timezone,
   op_intl_date_pattern, op_intl_date, op_intl_date_range, op_intl_reltime, op_intl_list, op_intl_display,
   op_intl_case, op_intl_values,
 } = internal.ops;
@@ -598,10 +598,23 @@ defineMethods(NumberFormat.prototype, {
   },
   formatRange(start, end) {
     const s = slotOf(this, 'NumberFormat', 'Intl.NumberFormat.prototype.formatRange');
-    if (start === undefined || end === undefined) throw new TypeError('start or end is undefined');
-    const a = formatNumberWith(s, toIntlMathematicalValue(start), false);
-    const b = formatNumberWith(s, toIntlMathematicalValue(end), false);
-    return a === b ? `~${a}` : `${a}–${b}`;
+    const [a, b] = rangeArgs(start, end);
+    return op_intl_number_range(s.locale, s.skeleton, a, b, false);
+  },
+  formatRangeToParts(start, end) {
+    const s = slotOf(this, 'NumberFormat', 'Intl.NumberFormat.prototype.formatRangeToParts');
+    const [a, b] = rangeArgs(start, end);
+    const [text, pos] = op_intl_number_range(s.locale, s.skeleton, a, b, true);
+    const spans = [];
+    for (let i = 0; i < pos.length; i += 4) if (pos[i] === 0x1002) spans.push([pos[i + 1], pos[i + 2], pos[i + 3]]);
+    const parts = numberParts(text, pos, undefined);
+    let at = 0;
+    for (const part of parts) {
+      part.source = 'shared';
+      for (const [which, x, y] of spans) if (at >= x && at < y) part.source = which === 0 ? 'startRange' : 'endRange';
+      at += part.value.length;
+    }
+    return parts;
   },
   resolvedOptions() {
     const s = slotOf(this, 'NumberFormat', 'Intl.NumberFormat.prototype.resolvedOptions');
@@ -621,6 +634,16 @@ defineMethods(NumberFormat.prototype, {
     return o;
   },
 });
+
+function rangeArgs(start, end) {
+  if (start === undefined) throw new TypeError('Invalid start : undefined');
+  if (end === undefined) throw new TypeError('Invalid end : undefined');
+  const a = numericArg(toIntlMathematicalValue(start));
+  const b = numericArg(toIntlMathematicalValue(end));
+  if (a === 'NaN') throw new RangeError(`Invalid start : ${String(start)}`);
+  if (b === 'NaN') throw new RangeError(`Invalid end : ${String(end)}`);
+  return [a, b];
+}
 
 function digitsInto(o, s) {
   if (s.compactRounding) {
@@ -775,26 +798,29 @@ function canonicalZoneName(tz) {
 }
 
 const zoneCache = new Map();
+let zonesByLowerName;
+// The canonical name of a time zone, as Node reports it: the zone database's canonical ID for any of its
+// names, matched without regard to case, and "UTC" for the names of UTC.
 function resolveTimeZone(tz) {
   if (tz === undefined) return defaultTimeZone();
   const name = String(tz);
   let c = zoneCache.get(name);
   if (c === undefined) {
-    if (/^(?:etc\/)?(?:utc|gmt)$/i.test(name)) c = 'UTC';
-    else {
-      const canon = /^[\w/+-]+$/.test(name) ? op_intl_timezone(name) : null;
-      if (canon === null) throw new RangeError(`Invalid time zone specified: ${name}`);
-      // The name as written, in the canonical case (Node keeps links such as Asia/Calcutta).
-      c = canonicalZoneName(canon.toLowerCase() === name.toLowerCase() ? canon : caseLike(name, canon));
+    let canon = /^[\w/+-]+$/.test(name) ? op_intl_timezone(name) : null;
+    if (canon === null && /^[\w/+-]+$/.test(name)) {
+      if (!zonesByLowerName) {
+        zonesByLowerName = new Map();
+        for (const id of op_intl_values('anyTimeZone')) zonesByLowerName.set(id.toLowerCase(), id);
+      }
+      const proper = zonesByLowerName.get(name.toLowerCase());
+      if (proper !== undefined) canon = op_intl_timezone(proper);
     }
+    if (canon === null) throw new RangeError(`Invalid time zone specified: ${name}`);
+    c = canonicalZoneName(canon);
+    if (zoneCache.size > 500) zoneCache.clear();
     zoneCache.set(name, c);
   }
   return c;
-}
-
-function caseLike(name, canon) {
-  // A link keeps its own name, with each part capitalised the way the zone database writes it.
-  return name.split('/').map((p) => p.split(/([_-])/).map((w) => (w.length > 2 || /^[a-z]/i.test(w) ? w[0].toUpperCase() + w.slice(1).toLowerCase() : w)).join('')).join('/').replace(/^Etc\/Gmt/, 'Etc/GMT') || canon;
 }
 
 // Reads a pattern back into the components it shows (for resolvedOptions).
@@ -869,12 +895,12 @@ function createDateTimeFormat(locales, options, required, defaults) {
     return v === 'gregory' || v === 'iso8601' || TYPE_ID.test(v);
   });
   const s = { brand: 'DateTimeFormat', locale: r.locale };
-  s.calendar = calendar !== undefined ? calendar : r.keywords.ca || 'gregory';
+  s.calendar = calendar !== undefined ? calendar : r.keywords.ca || defaultCalendar(r.base);
   if (nu !== undefined && validNumberingSystem(nu)) s.numberingSystem = nu;
   else s.numberingSystem = r.keywords.nu || numberingSystemOf(r.base);
   let icuLocale = r.base;
   const ext = [];
-  if (s.calendar !== 'gregory') ext.push(`ca-${s.calendar}`);
+  if (s.calendar !== defaultCalendar(r.base)) ext.push(`ca-${s.calendar}`);
   if (s.numberingSystem !== numberingSystemOf(r.base)) ext.push(`nu-${s.numberingSystem}`);
   if (ext.length) icuLocale += `-u-${ext.join('-')}`;
   s.icuLocale = icuLocale;
@@ -906,7 +932,7 @@ function createDateTimeFormat(locales, options, required, defaults) {
     s.timeStyle = timeStyle;
     [pattern] = op_intl_date_pattern(icuLocale, '', dateStyle || '', timeStyle || '');
     if (timeStyle !== undefined && hc !== undefined && hc !== patternHourCycle(pattern)) {
-      pattern = replaceHourCycle(pattern, hc);
+      pattern = patternForHourCycle(icuLocale, pattern, hc);
     }
   } else {
     let needDefaults = true;
@@ -923,7 +949,7 @@ function createDateTimeFormat(locales, options, required, defaults) {
       const v = opt[prop];
       if (v === undefined) continue;
       if (prop === 'hour') {
-        const ch = hc ? HOUR_CHAR[hc] : 'j';
+        const ch = HOUR_CHAR[hc || localeCycle] || 'j';
         skeleton += v === '2-digit' ? ch + ch : ch;
       } else if (prop === 'fractionalSecondDigits') {
         skeleton += 'S'.repeat(v);
@@ -940,6 +966,25 @@ function createDateTimeFormat(locales, options, required, defaults) {
   if (s.hourCycle && hour12 === false && (hc === 'h24')) s.hourCycle = 'h24';
   if (!s.skeleton) s.skeleton = pattern.replace(/'(?:[^']|'')*'/g, '').replace(/[^a-zA-Z]/g, '');
   return s;
+}
+
+const calendarCache = new Map();
+function defaultCalendar(locale) {
+  let ca = calendarCache.get(locale);
+  if (ca === undefined) {
+    ca = op_intl_locale('calendar', locale);
+    calendarCache.set(locale, ca);
+  }
+  return ca;
+}
+
+// The pattern for another hour cycle: the locale's best pattern for the same fields with that cycle's hour.
+function patternForHourCycle(icuLocale, pattern, hc) {
+  const ch = HOUR_CHAR[hc];
+  const skeleton = pattern.replace(/'(?:[^']|'')*'/g, '').replace(/[^a-zA-Z]/g, '').replace(/[abB]/g, '')
+    .replace(/[hHkKj]/g, ch);
+  const [best] = op_intl_date_pattern(icuLocale, skeleton, '', '');
+  return hc === patternHourCycle(best) ? best : replaceHourCycle(best, hc);
 }
 
 function timeValue(date) {
@@ -1418,10 +1463,13 @@ defineMethods(Locale.prototype, {
   toString() {
     return slotOf(this, 'Locale', 'Intl.Locale.prototype.toString').tag;
   },
-  toJSON() {
-    return slotOf(this, 'Locale', 'Intl.Locale.prototype.toJSON').tag;
-  },
 });
+
+function localeInfo(s) {
+  if (!s.info) s.info = op_intl_locale('info', s.base);
+  return s.info;
+}
+const isoDay = (d) => (d === 1 ? 7 : d - 1);
 Object.defineProperties(Locale.prototype, {
   baseName: localeGetter('baseName', (s) => s.base),
   calendar: localeGetter('calendar', (s) => s.keywords.ca),
@@ -1433,6 +1481,20 @@ Object.defineProperties(Locale.prototype, {
   language: localeGetter('language', (s) => parseBase(s.base).language),
   script: localeGetter('script', (s) => parseBase(s.base).script),
   region: localeGetter('region', (s) => parseBase(s.base).region),
+  calendars: localeGetter('calendars', (s) => (s.keywords.ca ? [s.keywords.ca] : localeInfo(s).calendars.slice())),
+  collations: localeGetter('collations', (s) => (s.keywords.co ? [s.keywords.co]
+    : localeInfo(s).collations.filter((c) => c !== 'standard' && c !== 'search').sort())),
+  hourCycles: localeGetter('hourCycles', (s) => [s.keywords.hc || op_intl_date_pattern(s.base, 'j', '', '')[1]]),
+  numberingSystems: localeGetter('numberingSystems', (s) => [s.keywords.nu || numberingSystemOf(s.base)]),
+  textInfo: localeGetter('textInfo', (s) => ({ direction: localeInfo(s).direction })),
+  timeZones: localeGetter('timeZones', (s) => {
+    const region = parseBase(s.base).region;
+    return region === undefined ? undefined : op_intl_locale('zones', region).sort();
+  }),
+  weekInfo: localeGetter('weekInfo', (s) => {
+    const info = localeInfo(s);
+    return { firstDay: isoDay(info.firstDay), weekend: info.weekend.map(isoDay).sort((a, b) => a - b), minimalDays: info.minimalDays };
+  }),
 });
 setTag(Locale.prototype, 'Intl.Locale');
 

@@ -1,6 +1,5 @@
 #include "api/api_extension.h"
 
-#include "api/intl/intl_ops.h"
 #include "core/builtin_js.h"
 
 namespace zelk::api {

@@ -1,4 +1,4 @@
-// The `api` extension: the system, byte, file, network and URL op families, every built-in module that is not
+// The `api` extension: the system, byte, file, network, URL and Intl op families, every built-in module that is not
 // the loader's or the host bridge's, and the "zelk:bootstrap" startup script.
 #pragma once
 
@@ -22,6 +22,9 @@ namespace net {
 void register_ops(Extension& ext);
 }
 namespace url {
+void register_ops(Extension& ext);
+}
+namespace intl {
 void register_ops(Extension& ext);
 }
 

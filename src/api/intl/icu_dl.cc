@@ -50,7 +50,8 @@ void load() {
     return;
   }
   // The library stays loaded for the rest of the process.
-  std::string suffix = "_" + std::to_string(major);
+  std::string suffix(1, '_');
+  suffix += std::to_string(major);
   bool ok = true;
 #define ZELK_ICU_BIND(name) ok = ok && bind(lib, suffix, table.name, #name);
   ZELK_ICU_FUNCTIONS(ZELK_ICU_BIND)

@@ -24,6 +24,7 @@
 #include <unicode/ulistformatter.h>
 #include <unicode/uloc.h>
 #include <unicode/unumberformatter.h>
+#include <unicode/unumberrangeformatter.h>
 #include <unicode/unumsys.h>
 #include <unicode/upluralrules.h>
 #include <unicode/ureldatefmt.h>
@@ -75,6 +76,17 @@
   X(unumf_formatDouble)                                                                                      \
   X(unumf_formatDecimal)                                                                                     \
   X(unumf_resultAsValue)                                                                                     \
+  X(unumrf_openForSkeletonWithCollapseAndIdentityFallback)                                                   \
+  X(unumrf_close)                                                                                            \
+  X(unumrf_openResult)                                                                                       \
+  X(unumrf_closeResult)                                                                                      \
+  X(unumrf_formatDecimalRange)                                                                               \
+  X(unumrf_resultAsValue)                                                                                    \
+  X(ucol_getKeywordValuesForLocale)                                                                          \
+  X(uloc_getCharacterOrientation)                                                                            \
+  X(ucal_getAttribute)                                                                                       \
+  X(ucal_getDayOfWeekType)                                                                                   \
+  X(ucal_getKeywordValuesForLocale)                                                                          \
   X(unumsys_openAvailableNames)                                                                              \
   X(uplrules_openForType)                                                                                    \
   X(uplrules_close)                                                                                          \
@@ -97,6 +109,8 @@
   X(ufieldpositer_next)                                                                                      \
   X(ucal_clone)                                                                                              \
   X(ucal_close)                                                                                              \
+  X(ucal_open)                                                                                               \
+  X(ucal_getType)                                                                                            \
   X(ucal_setGregorianChange)                                                                                 \
   X(ucal_getCanonicalTimeZoneID)                                                                             \
   X(ucal_getDefaultTimeZone)                                                                                 \

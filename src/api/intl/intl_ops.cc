@@ -2,9 +2,10 @@
 // display-name formatting and case mapping on ICU, for the Intl object of js/lib/_intl.js. ICU is opened on
 // the first call of any of these ops (api/intl/icu_dl.h). Formatters are cached per runtime by their
 // settings, so a program formatting in a loop opens each one once.
-#include "api/intl/intl_ops.h"
+#include "api/api_extension.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,6 +162,7 @@ struct IntlState {
   Cache<UBreakIterator> breaks;
   Cache<UCollator> collators;
   Cache<UNumberFormatter> numbers;
+  Cache<UNumberRangeFormatter> ranges;
   Cache<UPluralRules> plurals;
   Cache<UDateFormat> dates;
   Cache<UDateIntervalFormat> intervals;
@@ -243,6 +245,80 @@ OpResult op_intl_locale(OpState&, OpArgs args) {
   if (action == "default") {
     auto t = to_tag(I->uloc_getDefault());
     return OpValue(t ? *t : std::string("en-US"));
+  }
+  if (action == "calendar") {
+    // The locale's default calendar, by its Unicode type ("gregory", "buddhist").
+    std::string id = icu_locale(tag);
+    UErrorCode status = U_ZERO_ERROR;
+    UCalendar* cal = I->ucal_open(nullptr, 0, id.c_str(), UCAL_DEFAULT, &status);
+    if (U_FAILURE(status)) return OpValue(std::string("gregory"));
+    const char* type = I->ucal_getType(cal, &status);
+    std::string name = U_SUCCESS(status) && type ? type : "gregorian";
+    I->ucal_close(cal);
+    const char* unicode = I->uloc_toUnicodeLocaleType("ca", name.c_str());
+    return OpValue(std::string(unicode ? unicode : name.c_str()));
+  }
+  if (action == "info") {
+    // What Intl.Locale reports about a locale: text direction, week data, collations and zones.
+    std::string id = icu_locale(tag);
+    UErrorCode status = U_ZERO_ERROR;
+    JsonObject info;
+    ULayoutType dir = I->uloc_getCharacterOrientation(id.c_str(), &status);
+    info["direction"] = Json(std::string(U_SUCCESS(status) && dir == ULOC_LAYOUT_RTL ? "rtl" : "ltr"));
+    status = U_ZERO_ERROR;
+    UCalendar* cal = I->ucal_open(nullptr, 0, id.c_str(), UCAL_GREGORIAN, &status);
+    if (U_SUCCESS(status)) {
+      info["firstDay"] = Json(static_cast<int>(I->ucal_getAttribute(cal, UCAL_FIRST_DAY_OF_WEEK)));
+      info["minimalDays"] = Json(static_cast<int>(I->ucal_getAttribute(cal, UCAL_MINIMAL_DAYS_IN_FIRST_WEEK)));
+      JsonArray weekend;
+      for (int day = UCAL_SUNDAY; day <= UCAL_SATURDAY; ++day) {
+        UErrorCode st = U_ZERO_ERROR;
+        UCalendarWeekdayType t = I->ucal_getDayOfWeekType(cal, static_cast<UCalendarDaysOfWeek>(day), &st);
+        if (U_SUCCESS(st) && t != UCAL_WEEKDAY) weekend.push_back(day);
+      }
+      info["weekend"] = Json(std::move(weekend));
+      I->ucal_close(cal);
+    }
+    JsonArray collations;
+    status = U_ZERO_ERROR;
+    if (UEnumeration* e = I->ucol_getKeywordValuesForLocale("collation", id.c_str(), true, &status)) {
+      std::int32_t len = 0;
+      while (const char* v = I->uenum_next(e, &len, &status)) {
+        if (U_FAILURE(status)) break;
+        const char* type = I->uloc_toUnicodeLocaleType("co", v);
+        collations.push_back(std::string(type ? type : v));
+      }
+      I->uenum_close(e);
+    }
+    info["collations"] = Json(std::move(collations));
+    JsonArray calendars;
+    status = U_ZERO_ERROR;
+    if (UEnumeration* e = I->ucal_getKeywordValuesForLocale("calendar", id.c_str(), true, &status)) {
+      std::int32_t len = 0;
+      while (const char* v = I->uenum_next(e, &len, &status)) {
+        if (U_FAILURE(status)) break;
+        const char* type = I->uloc_toUnicodeLocaleType("ca", v);
+        calendars.push_back(std::string(type ? type : v));
+      }
+      I->uenum_close(e);
+    }
+    info["calendars"] = Json(std::move(calendars));
+    return OpValue(std::move(info));
+  }
+  if (action == "zones") {
+    // The canonical zones of a region.
+    JsonArray zones;
+    UErrorCode status = U_ZERO_ERROR;
+    UEnumeration* e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, tag.c_str(), nullptr, &status);
+    if (U_SUCCESS(status) && e) {
+      std::int32_t len = 0;
+      while (const UChar* z = I->uenum_unext(e, &len, &status)) {
+        if (U_FAILURE(status)) break;
+        zones.push_back(to_u8(z, len));
+      }
+      I->uenum_close(e);
+    }
+    return OpValue(std::move(zones));
   }
   if (action == "available") {
     JsonArray out;
@@ -388,6 +464,44 @@ OpResult op_intl_number(OpState& state, OpArgs args) {
   if (!format_number(f, arg_at(args, 2), result, status)) return std::unexpected(icu_failure(status, "formatting failed"));
   const UFormattedValue* value = I->unumf_resultAsValue(result, &status);
   return formatted_result(value, bool_arg(args, 3));
+}
+
+// A number as a decimal string for the range formatter, which takes no doubles with special values.
+std::string decimal_text(const OpValue& value) {
+  if (value.is_json() && value.json().is_string()) return value.json().as_string();
+  double d = value.is_json() && value.json().is_number() ? value.json().as_double() : 0;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", d);
+  return buf;
+}
+
+// op_intl_number_range(locale, skeleton, start, end, parts): a number range ("3–5", "~5"); with parts,
+// [text, positions] where span positions (category 0x1002) tell the start from the end.
+OpResult op_intl_number_range(OpState& state, OpArgs args) {
+  ZELK_NEED_ICU();
+  std::string locale = str_at(args, 0);
+  std::string skeleton = str_at(args, 1);
+  std::string key = locale + "|" + skeleton;
+  auto& cache = state_of(state).ranges;
+  UNumberRangeFormatter* f = cache.find(key);
+  UErrorCode status = U_ZERO_ERROR;
+  if (!f) {
+    std::u16string sk = to_u16(skeleton);
+    UParseError perr{};
+    f = I->unumrf_openForSkeletonWithCollapseAndIdentityFallback(uc(sk), static_cast<std::int32_t>(sk.size()),
+                                                                UNUM_RANGE_COLLAPSE_AUTO, UNUM_IDENTITY_FALLBACK_APPROXIMATELY,
+                                                                icu_locale(locale).c_str(), &perr, &status);
+    if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range format could not be opened"));
+    cache.put(key, f, I->unumrf_close);
+  }
+  UFormattedNumberRange* result = I->unumrf_openResult(&status);
+  Handle<UFormattedNumberRange> owned(result, I->unumrf_closeResult);
+  std::string a = decimal_text(arg_at(args, 2));
+  std::string b = decimal_text(arg_at(args, 3));
+  I->unumrf_formatDecimalRange(f, a.data(), static_cast<std::int32_t>(a.size()), b.data(), static_cast<std::int32_t>(b.size()),
+                               result, &status);
+  if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range formatting failed"));
+  return formatted_result(I->unumrf_resultAsValue(result, &status), bool_arg(args, 4));
 }
 
 // op_intl_plural(locale, type, skeleton, value): the plural category of the value as formatted with the
@@ -652,8 +766,8 @@ OpResult op_intl_display(OpState& state, OpArgs args) {
     std::u16string cur = to_u16(code);
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t len = 0;
-    const UChar* s = I->ucurr_getName(uc(cur), id.c_str(), style == "long" ? UCURR_LONG_NAME : UCURR_SYMBOL_NAME,
-                                      nullptr, &len, &status);
+    // Node names currencies by their long names in every style.
+    const UChar* s = I->ucurr_getName(uc(cur), id.c_str(), UCURR_LONG_NAME, nullptr, &len, &status);
     if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING) return OpValue(Json(nullptr));
     return OpValue(to_u8(s, len));
   }
@@ -734,6 +848,7 @@ OpResult op_intl_values(OpState&, OpArgs args) {
   else if (kind == "currency") e = I->ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
   else if (kind == "numberingSystem") e = I->unumsys_openAvailableNames(&status);
   else if (kind == "timeZone") e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, &status);
+  else if (kind == "anyTimeZone") e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_ANY, nullptr, nullptr, &status);
   else return OpValue(JsonArray{});
   if (U_FAILURE(status) || !e) return OpValue(JsonArray{});
   JsonArray out;
@@ -754,7 +869,7 @@ OpResult op_intl_values(OpState&, OpArgs args) {
 constexpr OpDecl kOps[] = {
     {"op_intl_locale", op_intl_locale},       {"op_intl_segment", op_intl_segment},
     {"op_intl_compare", op_intl_compare},     {"op_intl_number", op_intl_number},
-    {"op_intl_plural", op_intl_plural},       {"op_intl_timezone", op_intl_timezone},
+    {"op_intl_plural", op_intl_plural},       {"op_intl_number_range", op_intl_number_range},       {"op_intl_timezone", op_intl_timezone},
     {"op_intl_date_pattern", op_intl_date_pattern}, {"op_intl_date", op_intl_date},
     {"op_intl_date_range", op_intl_date_range}, {"op_intl_reltime", op_intl_reltime},
     {"op_intl_list", op_intl_list},           {"op_intl_display", op_intl_display},

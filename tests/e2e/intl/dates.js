@@ -39,3 +39,14 @@ console.log(new Intl.DateTimeFormat('de-DE', { dateStyle: 'short', timeStyle: 's
 console.log(new Intl.DateTimeFormat('en-US', { timeZone: 'UTC' }).format(new Date(Date.UTC(-500, 0, 1))));
 console.log(new Intl.DateTimeFormat('en-US', { dateStyle: 'medium', timeZone: 'UTC' }).formatRange(t, t + 3 * 86400000));
 console.log(new Date(NaN).toLocaleString(), new Date(NaN).toLocaleDateString('de-DE'));
+const at0 = (o) => new Intl.DateTimeFormat(o.locale || 'en-US', { timeZone: 'UTC', ...o, locale: undefined }).format(0);
+console.log(at0({ locale: 'ja-JP', hour: 'numeric', hour12: true }), '|', at0({ locale: 'en-GB', timeStyle: 'short', hour12: true }), '|',
+  at0({ timeStyle: 'short', hourCycle: 'h23' }), '|', at0({ hour: 'numeric', hour12: false }), '|', at0({ locale: 'th-TH' }), '|',
+  at0({ locale: 'en-u-ca-japanese', era: 'long', year: 'numeric' }));
+console.log(new Intl.DateTimeFormat('en-US', { hour: 'numeric', hour12: false }).resolvedOptions().hourCycle,
+  new Intl.DateTimeFormat('th-TH').resolvedOptions().calendar);
+for (const tz of ['asia/kolkata', 'Etc/GMT+5', 'etc/utc', 'US/Eastern', 'Asia/Calcutta', 'America/Argentina/Buenos_Aires', 'GMT']) {
+  console.log(tz, new Intl.DateTimeFormat('en', { timeZone: tz }).resolvedOptions().timeZone);
+}
+console.log(new Intl.DateTimeFormat('en', { month: 'long', timeZone: 'UTC' }).formatRangeToParts(0, 86400000 * 40));
+console.log([1234.5, new Date(0), null, 'x'].toLocaleString('de-DE', { timeZone: 'UTC' }));

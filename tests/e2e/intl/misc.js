@@ -35,3 +35,13 @@ for (const key of ['calendar', 'collation', 'currency', 'numberingSystem', 'time
 console.log(Intl.supportedValuesOf('unit').join(' '));
 console.log(Object.getOwnPropertyNames(Intl), String(Intl), typeof Intl.Segmenter.supportedLocalesOf);
 console.log(new Intl.NumberFormat(), Intl.DateTimeFormat.name, Intl.Collator.prototype[Symbol.toStringTag]);
+console.log(new Intl.DisplayNames('en', { type: 'calendar' }).of('gregory'), new Intl.DisplayNames('en', { type: 'dateTimeField' }).of('weekday'),
+  new Intl.DisplayNames('de', { type: 'currency', style: 'short' }).of('USD'), new Intl.DisplayNames('en', { type: 'currency' }).of('ZZZ'),
+  new Intl.DisplayNames('en', { type: 'language', style: 'short' }).of('en-US'), new Intl.DisplayNames('en', { type: 'language' }).of('xyz'));
+for (const t of ['en-US', 'ar-EG', 'ja-JP', 'de-CH', 'he', 'en-u-ca-buddhist-hc-h23']) {
+  const l = new Intl.Locale(t);
+  console.log(t, l.calendars, l.collations, l.hourCycles, l.numberingSystems, l.textInfo, l.weekInfo, JSON.stringify(l.timeZones));
+}
+console.log(Intl.getCanonicalLocales(['sgn-GR', 'iw', 'und-Latn']), Intl.DateTimeFormat.supportedLocalesOf(['en-US-u-ca-buddhist', 'xx']));
+console.log(new Intl.PluralRules('ru').select(22), new Intl.PluralRules('ru').select(5), new Intl.PluralRules('fr').select(1.5),
+  new Intl.RelativeTimeFormat('de', { numeric: 'auto' }).format(-2, 'day'), new Intl.RelativeTimeFormat('en').formatToParts(-1234.5, 'year'));

@@ -40,3 +40,16 @@ console.log(new Intl.NumberFormat('ar-EG', { notation: 'compact' }).resolvedOpti
 console.log((1234.5).toLocaleString('de-DE'), (1234.5).toLocaleString('en-IN', { style: 'currency', currency: 'INR' }));
 console.log((123n ** 5n).toLocaleString('fr-FR'), (0.000001234).toLocaleString());
 console.log(Intl.NumberFormat('en').format('12345678901234567890.123'));
+const range = new Intl.NumberFormat('en', { style: 'currency', currency: 'USD' });
+console.log(range.formatRange(3, 5), range.formatRange(5, 5), new Intl.NumberFormat('de').formatRange(1000, 1000000),
+  range.formatRange(2.999, 3.001));
+console.log(range.formatRangeToParts(3, 5));
+console.log(new Intl.NumberFormat('en', { maximumFractionDigits: 2, roundingPriority: 'lessPrecision', maximumSignificantDigits: 2 }).format(1.2345),
+  new Intl.NumberFormat('en', { roundingIncrement: 5, maximumFractionDigits: 2, minimumFractionDigits: 2 }).format(1.23),
+  new Intl.NumberFormat('en', { minimumFractionDigits: 2, trailingZeroDisplay: 'stripIfInteger' }).format(5),
+  new Intl.NumberFormat('en', { useGrouping: 'min2' }).format(1234), new Intl.NumberFormat('es').format(1234),
+  new Intl.NumberFormat('en', { signDisplay: 'negative' }).format(-0));
+console.log(new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', notation: 'compact' }).format(1234567),
+  new Intl.NumberFormat('zh-CN', { notation: 'compact' }).format(123456789), new Intl.NumberFormat('de-u-nu-arab').format(12),
+  new Intl.NumberFormat('en', { numberingSystem: 'deva' }).format(12), (-0).toLocaleString(), (0.5).toLocaleString('en', { maximumFractionDigits: 0 }));
+console.log(new Intl.NumberFormat('en', { notation: 'engineering' }).formatToParts(-12345));
