@@ -157,7 +157,8 @@ bool EventLoop::move_arrived() {
 }
 
 bool EventLoop::alive() const {
-  return !ready_.empty() || timers_.referenced_count() > 0 || !pending_.empty() || immediate_count_ > 0 ||
+  return !ready_.empty() || timers_.referenced_count() > 0 || static_cast<std::int64_t>(pending_.size()) > unreferenced_ ||
+         immediate_count_ > 0 ||
          channel_->keep_alive_count() > 0;
 }
 
@@ -180,6 +181,7 @@ void EventLoop::clear() {
     if (task->req) uv_cancel(reinterpret_cast<uv_req_t*>(task->req));
   }
   pending_.clear();
+  unreferenced_ = 0;
   timers_.clear();
   immediate_count_ = 0;
   ready_.clear();

@@ -71,6 +71,10 @@ class EventLoop {
   // started here with the uv_loop_t*; either way the outcome comes back through the channel.
   std::uint64_t start_operation(PendingOp op);
   std::size_t pending_operations() const { return pending_.size(); }
+  // Pending loop-driven operations that must not keep the loop alive on their own (a read on an unref'd
+  // socket). The caller counts an operation here only while it holds the operation's completion, and
+  // takes it back out before calling it.
+  void add_unreferenced(int delta) { unreferenced_ += delta; }
 
   std::deque<Event>& ready() { return ready_; }
   const std::shared_ptr<Channel>& channel() const { return channel_; }
@@ -88,6 +92,7 @@ class EventLoop {
   TimerTable timers_;
   std::uint64_t last_id_ = 0;
   std::uint64_t immediate_count_ = 0;
+  std::int64_t unreferenced_ = 0;
   std::unordered_map<std::uint64_t, std::shared_ptr<Task>> pending_;
   std::deque<Event> ready_;
 };
