@@ -151,6 +151,12 @@ class Socket extends stream.Duplex {
     if (!this._ref) op_sock_set(this._id, 'ref', false);
     if (!this._noDelay) op_sock_set(this._id, 'nodelay', false);
     if (this._keepAlive !== null) op_sock_set(this._id, 'keepalive', Math.floor(this._keepAlive / 1000));
+    if (this._tlsOptions) this._startTls();
+  }
+
+  // True while reads and writes must wait: not connected yet, or a TLS handshake is under way.
+  get _held() {
+    return this._id === kNoId || this.connecting || this._tlsPending === true;
   }
 
   get readyState() {
@@ -265,6 +271,7 @@ class Socket extends stream.Duplex {
       this._refreshTimeout();
       this.emit('connect');
       this.emit('ready');
+      if (this._tlsPending) return;
       this._flushPending();
       if (!this.isPaused()) this.read(0);
     }, (err) => {
@@ -288,7 +295,7 @@ class Socket extends stream.Duplex {
   }
 
   _read() {
-    if (this._id === kNoId || this.connecting) {
+    if (this._held) {
       this._readWanted = true;
       return;
     }
@@ -315,8 +322,8 @@ class Socket extends stream.Duplex {
 
   _write(chunk, encoding, cb) {
     if (typeof chunk === 'string') chunk = Buffer.from(chunk, encoding || 'utf8');
-    if (this._id === kNoId || this.connecting) {
-      if (!this.connecting) {
+    if (this._held) {
+      if (!this.connecting && !this._tlsPending) {
         cb(namedError(Error, 'ERR_SOCKET_CLOSED', 'Socket is closed'));
         return;
       }
@@ -340,8 +347,8 @@ class Socket extends stream.Duplex {
   }
 
   _final(cb) {
-    if (this._id === kNoId || this.connecting) {
-      if (!this.connecting) {
+    if (this._held) {
+      if (!this.connecting && !this._tlsPending) {
         cb();
         return;
       }

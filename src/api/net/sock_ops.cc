@@ -877,6 +877,14 @@ OpResult op_sock_close(OpState& state, OpArgs args) {
       if (s->read_waiter) take(s, s->read_waiter)(OpValue(Json(nullptr)));
       return OpValue();
     }
+    // Input nobody read would turn the close into a reset that can destroy what the peer has not read yet:
+    // it is drained first.
+    uv_os_fd_t fd;
+    if (!s->is_pipe && !s->eof && uv_fileno(&s->h.handle, &fd) == 0) {
+      char buf[16384];
+      for (int i = 0; i < 64 && ::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0; ++i) {
+      }
+    }
     close_sock(s);
   }
   return OpValue();
