@@ -507,3 +507,15 @@ module.exports = {
   globalAgent,
   maxHeaderSize: 16384,
 };
+
+// The client runs on net sockets, with keep-alive pooling by Agent.
+{
+  const client = internal.require('_http_client');
+  Object.assign(module.exports, {
+    ClientRequest: client.ClientRequest,
+    request: client.request,
+    get: client.get,
+    Agent: client.Agent,
+    globalAgent: client.globalAgent,
+  });
+}

@@ -222,7 +222,7 @@ class Socket extends stream.Duplex {
     if (options.timeout) this.setTimeout(options.timeout);
     if (options.noDelay !== undefined) this._noDelay = options.noDelay !== false;
     if (options.keepAlive) this._keepAlive = options.keepAliveInitialDelay || 0;
-    if (options.path !== undefined) {
+    if (options.path !== undefined && options.path !== null) {
       if (typeof options.path !== 'string') throw invalidArgType('options.path', 'of type string', options.path);
       this._connectTo(options.path, undefined, undefined, undefined);
       return this;

@@ -375,7 +375,7 @@ function connect(...args) {
     else raw.once('connect', take);
     return socket;
   }
-  if (options.path !== undefined) socket.connect({ path: options.path });
+  if (options.path !== undefined && options.path !== null) socket.connect({ path: options.path });
   else socket.connect({ ...options, port: options.port === undefined ? 443 : options.port });
   return socket;
 }

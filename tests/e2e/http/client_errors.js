@@ -1,6 +1,6 @@
 'use strict';
 // Client failures arrive as "error" events: the native network error for a closed port (not the generic
-// fetch failure), and the TypeError for a GET that carries a body.
+// fetch failure), also for a GET that carries a body.
 const http = require('http');
 
 const server = http.createServer().listen(0, '127.0.0.1', () => {

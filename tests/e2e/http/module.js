@@ -4,7 +4,7 @@ const http = require('http');
 
 console.log(Object.keys(http.STATUS_CODES).length, http.STATUS_CODES[404], http.STATUS_CODES[418]);
 console.log(http.METHODS);
-console.log(http.maxHeaderSize, typeof http.Agent, http.globalAgent);
+console.log(http.maxHeaderSize, typeof http.Agent, http.globalAgent instanceof http.Agent, http.globalAgent.keepAlive);
 const server = http.createServer({}, () => {});
 console.log(server instanceof http.Server, server.listenerCount('request'), server.address(), server.listening);
 console.log(server.setTimeout() === server, server.ref() === server, server.unref() === server);

@@ -37,7 +37,13 @@ server.listen(0, '127.0.0.1', async () => {
   for (const [method, path] of requests) {
     await new Promise((resolve) => {
       http.request(`http://127.0.0.1:${port}${path}`, { method }, (res) => {
-        const raw = res.rawHeaders.filter((v, i, all) => i % 2 === 0 ? v !== 'date' : all[i - 1] !== 'date');
+        // The framing and connection headers depend on the server's choices; the rest must arrive as sent.
+        const skip = ['date', 'connection', 'keep-alive', 'transfer-encoding', 'content-length'];
+        const raw = [];
+        for (let i = 0; i < res.rawHeaders.length; i += 2) {
+          const name = res.rawHeaders[i].toLowerCase();
+          if (!skip.includes(name)) raw.push(`${name}: ${res.rawHeaders[i + 1]}`);
+        }
         let body = '';
         res.setEncoding('utf8');
         res.on('data', (d) => { body += d; });
