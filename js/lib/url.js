@@ -634,6 +634,25 @@ function Url() {
   this.href = null;
 }
 
+// The same object in one step (a literal is quicker to build than twelve assignments).
+function newUrl() {
+  return {
+    __proto__: Url.prototype,
+    protocol: null,
+    slashes: null,
+    auth: null,
+    host: null,
+    port: null,
+    hostname: null,
+    hash: null,
+    search: null,
+    query: null,
+    pathname: null,
+    path: null,
+    href: null,
+  };
+}
+
 const kProtocolRe = /^[a-z0-9.+-]+:/i;
 const kPortRe = /:[0-9]*$/;
 const kHostRe = /^\/\/[^@/]+@[^@/]+/;
@@ -641,21 +660,28 @@ const kSimplePathRe = /^(\/\/?(?!\/)[^?\s]*)(\?[^\s]*)?$/;
 const kHostlessProtocols = new Set(['javascript', 'javascript:']);
 const kSlashedProtocols = new Set(['http', 'http:', 'https', 'https:', 'ftp', 'ftp:', 'gopher', 'gopher:',
                                    'file', 'file:', 'ws', 'ws:', 'wss', 'wss:']);
+const kQueryOrHashRe = /[?#]/;
+const kHostEndRe = /[#/?]/;
+// Characters never allowed in a host name; before the last "@" they belong to the auth part instead.
+const kNonHostRe = /[\t\n\r "%';<>\\^`{|}]/g;
+const kHostnameEndRe = /[/\\#?:]/;
 // Characters that must not reach a host after IDNA conversion; IPv6 literals may hold "[", "]" and ":".
 const kForbiddenHostRe = /[\0\t\n\r #%/:<>?@[\\\]^|]/;
 const kForbiddenIPv6HostRe = /[\0\t\n\r #%/<>?@\\^|]/;
 
 // Characters escaped in the path, query and fragment of a legacy URL.
-const kAutoEscape = [];
-for (const c of '\t\n\r "\'<>\\^`{|}') kAutoEscape[c.charCodeAt(0)] = kHexByte[c.charCodeAt(0)];
+const kAutoEscapeRe = /[\t\n\r "'<>\\^`{|}]/;
+const kAutoEscape = new Uint8Array(128);
+for (const c of '\t\n\r "\'<>\\^`{|}') kAutoEscape[c.charCodeAt(0)] = 1;
 
 function autoEscape(rest) {
+  if (!kAutoEscapeRe.test(rest)) return rest;
   let out = '';
   let last = 0;
   for (let i = 0; i < rest.length; i++) {
-    const escaped = kAutoEscape[rest.charCodeAt(i)];
-    if (escaped === undefined) continue;
-    out += rest.slice(last, i) + escaped;
+    const c = rest.charCodeAt(i);
+    if (c >= 128 || kAutoEscape[c] === 0) continue;
+    out += rest.slice(last, i) + kHexByte[c];
     last = i + 1;
   }
   return last === 0 ? rest : out + rest.slice(last);
@@ -671,56 +697,20 @@ function isLegacySpace(c) {
 function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
   if (urlStr !== null && typeof urlStr === 'object' && urlStr.constructor === Url) return urlStr;
   internal.errors.validateString(urlStr, 'url');
-  const result = new Url();
+  const result = newUrl();
   const url = urlStr;
 
-  let hasHash = false;
-  let hasAt = false;
-  let start = -1;
-  let end = -1;
-  let rest = '';
-  let lastPos = 0;
-  for (let i = 0, inWs = false, split = false; i < url.length; i++) {
-    const code = url.charCodeAt(i);
-    const isWs = isLegacySpace(code);
-    if (start === -1) {
-      if (isWs) continue;
-      lastPos = start = i;
-    } else if (inWs) {
-      if (!isWs) {
-        end = -1;
-        inWs = false;
-      }
-    } else if (isWs) {
-      end = i;
-      inWs = true;
-    }
-    if (!split) {
-      if (code === 0x40) {
-        hasAt = true;
-      } else if (code === 0x23) {
-        hasHash = true;
-        split = true;
-      } else if (code === 0x3f) {
-        split = true;
-      } else if (code === 0x5c) {
-        if (i > lastPos) rest += url.slice(lastPos, i);
-        rest += '/';
-        lastPos = i + 1;
-      }
-    } else if (!hasHash && code === 0x23) {
-      hasHash = true;
-    }
-  }
-  if (start !== -1) {
-    if (lastPos === start) {
-      rest = end === -1 ? url.slice(start) : url.slice(start, end);
-    } else if (end === -1 && lastPos < url.length) {
-      rest += url.slice(lastPos);
-    } else if (end !== -1 && lastPos < end) {
-      rest += url.slice(lastPos, end);
-    }
-  }
+  // Surrounding white space goes; backslashes before the first "?" or "#" become slashes.
+  let start = 0;
+  let end = url.length;
+  while (start < end && isLegacySpace(url.charCodeAt(start))) start++;
+  while (end > start && isLegacySpace(url.charCodeAt(end - 1))) end--;
+  let rest = start === 0 && end === url.length ? url : url.slice(start, end);
+  let split = rest.search(kQueryOrHashRe);
+  if (split === -1) split = rest.length;
+  const hasHash = rest.includes('#');
+  const hasAt = rest.lastIndexOf('@', split - 1) !== -1;
+  if (rest.lastIndexOf('\\', split - 1) !== -1) rest = rest.slice(0, split).replaceAll('\\', '/') + rest.slice(split);
 
   if (!slashesDenoteHost && !hasHash && !hasAt) {
     const simple = kSimplePathRe.exec(rest);
@@ -760,25 +750,12 @@ function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
   if (!kHostlessProtocols.has(lowerProto) && (slashes || (proto && !kSlashedProtocols.has(proto)))) {
     // The first "/", "?" or "#" ends the host; characters never allowed in a host end it too, unless an "@"
     // follows them (before the end), in which case they belong to the auth part: http://a@b@c/ has auth a@b.
-    let hostEnd = -1;
-    let atSign = -1;
-    let nonHost = -1;
-    for (let i = 0; i < rest.length && hostEnd === -1; i++) {
-      switch (rest.charCodeAt(i)) {
-        case 0x09: case 0x0a: case 0x0d: case 0x20: case 0x22: case 0x25: case 0x27: case 0x3b: case 0x3c:
-        case 0x3e: case 0x5c: case 0x5e: case 0x60: case 0x7b: case 0x7c: case 0x7d:
-          if (nonHost === -1) nonHost = i;
-          break;
-        case 0x23: case 0x2f: case 0x3f:
-          if (nonHost === -1) nonHost = i;
-          hostEnd = i;
-          break;
-        case 0x40:
-          atSign = i;
-          nonHost = -1;
-          break;
-      }
-    }
+    const hostEnd = rest.search(kHostEndRe);
+    const region = hostEnd === -1 ? rest : rest.slice(0, hostEnd);
+    const atSign = region.lastIndexOf('@');
+    kNonHostRe.lastIndex = atSign + 1;
+    const bad = kNonHostRe.exec(region);
+    const nonHost = bad !== null ? bad.index : hostEnd;
     let hostStart = 0;
     if (atSign !== -1) {
       result.auth = decodeURIComponent(rest.slice(0, atSign));
@@ -805,13 +782,10 @@ function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
     const ipv6 = hostname.startsWith('[') && hostname.endsWith(']');
     if (!ipv6) {
       // A "/", "\", "#", "?" or ":" left in the host name starts the path.
-      for (let i = 0; i < hostname.length; i++) {
-        const c = hostname.charCodeAt(i);
-        if (c === 0x2f || c === 0x5c || c === 0x23 || c === 0x3f || c === 0x3a) {
-          result.hostname = hostname.slice(0, i);
-          rest = `/${hostname.slice(i)}${rest}`;
-          break;
-        }
+      const i = hostname.search(kHostnameEndRe);
+      if (i !== -1) {
+        result.hostname = hostname.slice(0, i);
+        rest = `/${hostname.slice(i)}${rest}`;
       }
     }
     result.hostname = result.hostname.length > 255 ? '' : result.hostname.toLowerCase();
@@ -833,18 +807,10 @@ function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
 
   if (!kHostlessProtocols.has(lowerProto)) rest = autoEscape(rest);
 
-  let questionIdx = -1;
-  let hashIdx = -1;
-  for (let i = 0; i < rest.length; i++) {
-    const code = rest.charCodeAt(i);
-    if (code === 0x23) {
-      result.hash = rest.slice(i);
-      hashIdx = i;
-      break;
-    } else if (code === 0x3f && questionIdx === -1) {
-      questionIdx = i;
-    }
-  }
+  const hashIdx = rest.indexOf('#');
+  if (hashIdx !== -1) result.hash = rest.slice(hashIdx);
+  let questionIdx = rest.indexOf('?');
+  if (hashIdx !== -1 && questionIdx > hashIdx) questionIdx = -1;
   if (questionIdx !== -1) {
     if (hashIdx === -1) {
       result.search = rest.slice(questionIdx);
@@ -901,7 +867,9 @@ function formatLegacy(u) {
   if (u.query !== null && typeof u.query === 'object') query = querystring().stringify(u.query);
   let search = u.search || (query && `?${query}`) || '';
   if (protocol && !protocol.endsWith(':')) protocol += ':';
-  pathname = String(pathname).replace(/[?#]/g, (c) => (c === '#' ? '%23' : '%3F'));
+  pathname = String(pathname);
+  if (pathname.includes('#')) pathname = pathname.replaceAll('#', '%23');
+  if (pathname.includes('?')) pathname = pathname.replaceAll('?', '%3F');
   // Only the slashed protocols get "//", others only when they had it to begin with.
   if (u.slashes || kSlashedProtocols.has(protocol)) {
     if (u.slashes || host) {
@@ -911,7 +879,8 @@ function formatLegacy(u) {
       host = '//';
     }
   }
-  search = String(search).replace(/#/g, '%23');
+  search = String(search);
+  if (search.includes('#')) search = search.replaceAll('#', '%23');
   hash = String(hash);
   if (hash && hash[0] !== '#') hash = `#${hash}`;
   if (search && search[0] !== '?') search = `?${search}`;
@@ -929,7 +898,7 @@ function copyInto(target, source, skip) {
 }
 
 function resolveObject(base, relative) {
-  const result = new Url();
+  const result = newUrl();
   copyInto(result, base);
   // The fragment always comes from the reference, even an empty one.
   result.hash = relative.hash;
@@ -957,7 +926,8 @@ function resolveObject(base, relative) {
       return result;
     }
     result.protocol = relative.protocol;
-    if (!relative.host && !/^file:?$/.test(relative.protocol) && !kHostlessProtocols.has(relative.protocol)) {
+    const isFile = relative.protocol === 'file' || relative.protocol === 'file:';
+    if (!relative.host && !isFile && !kHostlessProtocols.has(relative.protocol)) {
       const relPath = (relative.pathname || '').split('/');
       while (relPath.length && !(relative.host = relPath.shift()));
       if (!relative.host) relative.host = '';
