@@ -127,8 +127,9 @@ function trace(...args) {
 
 function assert(ok, ...args) {
   if (ok) return;
-  if (typeof args[0] === 'string') args[0] = `Assertion failed: ${args[0]}`;
-  else args.unshift('Assertion failed');
+  // The first argument joins the text as a string, whatever its type ({ a: 1 } gives "[object Object]").
+  if (args.length === 0) args.push('Assertion failed');
+  else args[0] = `Assertion failed: ${args[0]}`;
   write(2, args);
 }
 
@@ -144,12 +145,17 @@ function count(label = 'default') {
 }
 
 function countReset(label = 'default') {
-  counts.delete(`${label}`);
+  label = `${label}`;
+  if (!counts.delete(label)) processObject().emitWarning(`Count for '${label}' does not exist`);
 }
 
 function group(...labels) {
   if (labels.length > 0) write(1, labels);
   indent += kIndentStep;
+}
+
+function groupCollapsed(...labels) {
+  group(...labels);
 }
 
 function groupEnd() {
@@ -235,7 +241,7 @@ const console = {
   info,
   dirxml,
   error,
-  groupCollapsed: group,
+  groupCollapsed,
   // Constructing a console (with or without new) gives this same object back.
   Console: function Console() {
     return console;

@@ -16,6 +16,7 @@ Reference mode (--reference node) runs every case under node instead, with a min
 reports where node's output differs from the expected files: expected outputs are meant to be node's.
 A case that is meant to differ says so in its script with a comment, and a reason:
   // node-differs: REASON                whole case (output, errors and exit code) is not compared
+  // node-differs-stderr: REASON         standard error is not compared (output and exit code are)
   // node-differs-line "TEXT": REASON    output lines (stdout and stderr) holding TEXT are left out on
                                          both sides before comparing
 Usage: run.py [--zelk PATH] [--reference NODE] [--filter TEXT] DIR...
@@ -62,18 +63,18 @@ def cases(folder):
 
 
 MARK_CASE = re.compile(r"//\s*node-differs:\s*(\S.*)$", re.M)
+MARK_STDERR = re.compile(r"//\s*node-differs-stderr:\s*(\S.*)$", re.M)
 MARK_LINE = re.compile(r'//\s*node-differs-line\s+"((?:[^"\\]|\\.)*)"\s*:\s*(\S.*)$', re.M)
 
 
 def markers(script):
-    """(reason the whole case differs or None, [texts of lines that differ]) from the case's script."""
+    """(whole case differs, standard error differs, [texts of lines that differ]) from the case's script."""
     try:
         text = read(script)
     except OSError:
-        return None, []
-    whole = MARK_CASE.search(text)
+        return False, False, []
     lines = [m.group(1).replace('\\"', '"').replace("\\\\", "\\") for m in MARK_LINE.finditer(text)]
-    return (whole.group(1).strip() if whole else None), lines
+    return MARK_CASE.search(text) is not None, MARK_STDERR.search(text) is not None, lines
 
 
 def drop_lines(text, needles):
@@ -101,9 +102,10 @@ def run_case(zelk, folder, name, script, timeout, reference=None):
     stdin = read(base + ".stdin", binary=True) if os.path.exists(base + ".stdin") else b""
     needles = []
     env = None
+    skip_err = False
     if reference:
-        whole, needles = markers(script)
-        if whole is not None:
+        whole, skip_err, needles = markers(script)
+        if whole:
             return None
         env = {"PATH": os.environ.get("PATH", ""), "HOME": os.environ.get("HOME", "")}
     try:
@@ -122,11 +124,11 @@ def run_case(zelk, folder, name, script, timeout, reference=None):
         want_out, out, err = drop_lines(want_out, needles), drop_lines(out, needles), drop_lines(err, needles)
     if not matches(want_out, out):
         problems.append(differs("stdout", want_out, out, reference))
-    if os.path.exists(base + ".err"):
+    if os.path.exists(base + ".err") and not skip_err:
         want_err = drop_lines(read(base + ".err"), needles)
         if not matches(want_err, err):
             problems.append(differs("stderr", want_err, err, reference))
-    if problems and not os.path.exists(base + ".err") and err:
+    if problems and not os.path.exists(base + ".err") and err and not skip_err:
         problems.append("stderr:\n" + err)
     return problems
 

@@ -9,3 +9,4 @@ const e = new ValidationError('bad input');
 console.log(e.stack.split('\n')[0]);
 console.log(Object.keys(e));
 throw e;
+// node-differs-stderr: zelk's uncaught-error report ("Uncaught ", the inspected error, the version line) replaces node's source excerpt

@@ -2,3 +2,4 @@
 process.on('exit', (code) => console.log('exit listener', code));
 console.log('before');
 null.foo;
+// node-differs-stderr: zelk's uncaught-error report ("Uncaught ", the inspected error, the version line) replaces node's source excerpt

@@ -6,3 +6,4 @@ process.on('uncaughtException', (err, origin) => {
 });
 setTimeout(() => { throw new Error('from timer'); }, 1);
 setTimeout(() => Promise.reject(new Error('from promise')), 5);
+// node-differs-stderr: zelk's uncaught-error report ("Uncaught ", the inspected error, the version line) replaces node's source excerpt

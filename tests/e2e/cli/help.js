@@ -1,1 +1,2 @@
 // -h prints the usage text byte for byte.
+// node-differs: zelk's own usage text

@@ -9,3 +9,4 @@ console.countReset();
 console.countReset('never');
 console.count();
 console.count({ toString() { return 'obj'; } });
+// node-differs-stderr: zelk's process warnings begin with (zelk:PID) and carry no --trace-warnings hint

@@ -11,3 +11,4 @@ console.timeLog('gone');
 console.time('100%s');
 console.timeEnd('100%s');
 console.log('end');
+// node-differs-stderr: zelk's process warnings begin with (zelk:PID) and carry no --trace-warnings hint

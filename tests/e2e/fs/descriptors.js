@@ -80,3 +80,5 @@ async function handles() {
   console.log('content', fs.readFileSync(file, 'utf8'));
   fs.rmSync(base, { recursive: true });
 }
+// node-differs-line "first numbers": node holds more descriptors of its own open, so new descriptor numbers start higher
+// node-differs-line "after closing the first": node holds more descriptors of its own open, so new descriptor numbers start higher

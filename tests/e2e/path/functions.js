@@ -58,3 +58,4 @@ for (const [fn, args] of [['join', ['a', 5]], ['resolve', ['a', 5, 'b']], ['base
   }
 }
 console.log(path.sep, path.delimiter, path.posix === path, path.win32 === path, require('path/posix') === path);
+// node-differs-line "/ : ": zelk has no Windows path functions: path.win32 is the POSIX object

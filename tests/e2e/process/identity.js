@@ -15,3 +15,4 @@ for (const fn of [() => process.kill(1), () => process.binding('fs')]) {
     console.log(e.code, e.message);
   }
 }
+// node-differs: zelk's own identity: process.release, versions, features, config and title name zelk

@@ -15,3 +15,4 @@ try {
   console.log(e.code);
 }
 console.log('sync done');
+// node-differs-stderr: zelk's process warnings begin with (zelk:PID) and carry no --trace-warnings hint
