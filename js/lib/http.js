@@ -3,7 +3,7 @@
 // server ops: the native side reads each request whole and JavaScript answers it whole, by request id, when
 // `end` is called. The client functions go through the global fetch with redirects left to the caller.
 
-const { op_http_listen, op_http_accept, op_http_respond, op_http_close } = internal.ops;
+const { op_http_listen, op_http_accept, op_http_respond, op_http_close, op_http_upgrades, op_sock_adopt } = internal.ops;
 
 const EventEmitter = require('events');
 const { Buffer } = require('buffer');
@@ -250,6 +250,33 @@ class ServerResponse extends EventEmitter {
 
 // --- Server -----------------------------------------------------------------------------------------
 
+// An upgrade or CONNECT request arrives with its connection: a net.Socket for the 'upgrade'/'connect'
+// listener, with the bytes that followed the request head.
+function handOver(server, head, body) {
+  let info;
+  try {
+    info = op_sock_adopt(head.fd);
+  } catch {
+    return;
+  }
+  const net = require('net');
+  const socket = new net.Socket({ handle: info });
+  const req = new IncomingMessage(head, kEmpty);
+  req.socket = socket;
+  req.connection = socket;
+  req.upgrade = true;
+  const event = head.method === 'CONNECT' ? 'connect' : 'upgrade';
+  if (server.listenerCount(event) === 0) {
+    socket.destroy();
+    return;
+  }
+  try {
+    server.emit(event, req, socket, internal.asBuffer(body));
+  } catch (err) {
+    internal.uncaught(err, false);
+  }
+}
+
 async function acceptLoop(server, rid) {
   for (;;) {
     let record;
@@ -261,6 +288,10 @@ async function acceptLoop(server, rid) {
     }
     if (record === null || server._rid !== rid) return;
     const [head, body] = record;
+    if (head.upgrade) {
+      handOver(server, head, body);
+      continue;
+    }
     const req = new IncomingMessage(head, internal.asBuffer(body));
     const res = new ServerResponse(head.id, req);
     try {
@@ -283,6 +314,9 @@ class Server extends EventEmitter {
     this._address = null;
     this.listening = false;
     if (typeof handler === 'function') this.on('request', handler);
+    this.on('newListener', (event) => {
+      if (event === 'upgrade' && this._rid !== null) op_http_upgrades(this._rid, true);
+    });
   }
 
   listen(...args) {
@@ -321,6 +355,7 @@ class Server extends EventEmitter {
     this._rid = result.rid;
     this._address = { address: result.address, family: result.family, port: result.port };
     this.listening = true;
+    if (this.listenerCount('upgrade') > 0) op_http_upgrades(result.rid, true);
     process.nextTick(() => this.emit('listening'));
     acceptLoop(this, result.rid);
     return this;

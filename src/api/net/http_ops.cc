@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <llhttp.h>
@@ -39,6 +40,7 @@ struct HttpServerEntry {
   std::deque<OpCompletion> waiting;  // accept calls in call order; served one after another
   std::unordered_set<HttpConnection*> connections;
   bool closed = false;
+  bool takes_upgrades = false;  // JavaScript listens for 'upgrade': such requests leave with their socket
 };
 
 struct HttpCore {
@@ -289,6 +291,36 @@ void deliver(HttpConnection* c) {
   server->queue.push_back(std::move(record));
 }
 
+// An upgrade (or CONNECT) request leaves the HTTP server with its connection: the socket is duplicated for
+// JavaScript's socket ops (head.fd), the bytes after the request head go with it as the body, and the
+// server's own handle is closed without a word to the peer.
+void hand_over(HttpConnection* c) {
+  HttpServerEntry* server = c->server;
+  uv_os_fd_t fd;
+  int copy = -1;
+  if (uv_fileno(reinterpret_cast<uv_handle_t*>(&c->tcp), &fd) == 0) copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0 || server->closed) {
+    if (copy >= 0) ::close(copy);
+    close_connection(c);
+    return;
+  }
+  JsonObject head = head_of(c, 0).as_object();
+  head["upgrade"] = true;
+  head["fd"] = copy;
+  if (c->method == "CONNECT") head["url"] = c->target;  // the authority, as sent
+  Bytes rest(c->leftover.begin(), c->leftover.end());
+  c->leftover.clear();
+  QueuedRequest record{Json(std::move(head)), std::move(rest)};
+  close_connection(c);
+  if (!server->waiting.empty()) {
+    OpCompletion done = std::move(server->waiting.front());
+    server->waiting.pop_front();
+    done(record_value(std::move(record)));
+    return;
+  }
+  server->queue.push_back(std::move(record));
+}
+
 // An answer the server gives on its own (a request it could not parse) ends the connection.
 void reject(HttpConnection* c, std::uint16_t status) {
   c->http10 = false;
@@ -305,6 +337,10 @@ bool feed(HttpConnection* c, const char* data, std::size_t len) {
   if (err == HPE_PAUSED || err == HPE_PAUSED_UPGRADE) {
     const char* pos = llhttp_get_error_pos(&c->parser);
     if (pos != nullptr && pos >= data && pos < data + len) c->leftover.assign(pos, static_cast<std::size_t>(data + len - pos));
+    if (llhttp_get_upgrade(&c->parser) != 0 && (c->method == "CONNECT" || c->server->takes_upgrades)) {
+      hand_over(c);
+      return false;
+    }
     deliver(c);
     return false;
   }
@@ -473,6 +509,10 @@ void stop_server(HttpServerEntry& s, bool notify, bool answer_waiting) {
       uv_try_write(reinterpret_cast<uv_stream_t*>(&c->tcp), &buf, 1);
     }
     close_connection(c);
+  }
+  for (QueuedRequest& r : s.queue) {
+    const Json& fd = r.head.as_object().contains("fd") ? r.head.as_object().at("fd") : Json(nullptr);
+    if (fd.is_number()) ::close(static_cast<int>(fd.as_double()));
   }
   s.queue.clear();
 }
@@ -643,12 +683,23 @@ OpResult op_http_close(OpState& state, OpArgs args) {
   return OpValue();
 }
 
+// op_http_upgrades(rid, on): whether upgrade requests leave with their socket (an 'upgrade' listener exists)
+OpResult op_http_upgrades(OpState& state, OpArgs args) {
+  auto rid = number_arg(args, 0, "rid");
+  if (!rid) return std::unexpected(rid.error());
+  HttpCore& core = core_of(state);
+  auto it = core.servers.find(to_unsigned(*rid));
+  if (it != core.servers.end()) it->second->takes_upgrades = bool_arg(args, 1);
+  return OpValue();
+}
+
 void register_http_ops(Extension& ext) {
   ext.add_state_initialiser([](OpState& state) { state.put(Http{}); });
   ext.add_op("op_http_listen", op_http_listen);
   ext.add_async_op("op_http_accept", op_http_accept);
   ext.add_op("op_http_respond", op_http_respond);
   ext.add_op("op_http_close", op_http_close);
+  ext.add_op("op_http_upgrades", op_http_upgrades);
 }
 
 }  // namespace zelk::api::net

@@ -927,6 +927,20 @@ OpResult op_sock_buffered(OpState& state, OpArgs args) {
   return OpValue(static_cast<double>(uv_stream_get_write_queue_size(&(*s)->h.stream)));
 }
 
+// op_sock_adopt(fd) -> info: a connected TCP socket descriptor handed over by another part of the runtime
+OpResult op_sock_adopt(OpState& state, OpArgs args) {
+  auto fd = number_arg(args, 0, "fd");
+  if (!fd) return std::unexpected(fd.error());
+  Sock* s = new_sock(core_of(state), false);
+  if (int rc = uv_tcp_open(&s->h.tcp, static_cast<uv_os_sock_t>(*fd)); rc != 0) {
+    ::close(static_cast<int>(*fd));
+    close_sock(s);
+    return std::unexpected(sock_error(rc, "open"));
+  }
+  uv_tcp_nodelay(&s->h.tcp, 1);
+  return OpValue(info_of(s));
+}
+
 // --- TLS ops ------------------------------------------------------------------------------------------
 
 OpError ssl_unavailable() {
@@ -1141,6 +1155,7 @@ void register_sock_ops(Extension& ext) {
   ext.add_op("op_sock_set", op_sock_set);
   ext.add_op("op_sock_info", op_sock_info);
   ext.add_op("op_sock_buffered", op_sock_buffered);
+  ext.add_op("op_sock_adopt", op_sock_adopt);
   ext.add_op("op_tls_context", op_tls_context);
   ext.add_op("op_tls_context_free", op_tls_context_free);
   ext.add_async_op("op_tls_start", op_tls_start);
