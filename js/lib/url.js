@@ -5,17 +5,6 @@
 
 const { op_file_url, op_url_parse, op_url_set, op_url_domain } = internal.ops;
 
-// Default ports of the special schemes; "file:" is special without one.
-const kSpecialPorts = {
-  __proto__: null,
-  'ftp:': '21',
-  'file:': '',
-  'http:': '80',
-  'https:': '443',
-  'ws:': '80',
-  'wss:': '443',
-};
-
 // The components behind every URL object live under this symbol, so user code sees only the accessors.
 const parts = Symbol('parts');
 const kSearchParams = Symbol('searchParams');
@@ -118,8 +107,8 @@ function invalidUrl(input, base) {
   return err;
 }
 
-function isSpecial(protocol) {
-  return protocol in kSpecialPorts;
+function missingArgs(name) {
+  return internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', `The "${name}" argument must be specified`);
 }
 
 // Text as the parser reads it: lone surrogates become U+FFFD, as they do in any UTF-8 conversion.
@@ -130,13 +119,13 @@ function usv(value) {
 
 // The domain as the host of a special URL holds it, in ASCII (Punycode); "" when it is not a valid host.
 function domainToASCII(...args) {
-  if (args.length < 1) throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "domain" argument must be specified');
+  if (args.length < 1) throw missingArgs('domain');
   return op_url_domain(usv(args[0]), 0);
 }
 
 // The same, with Punycode labels shown in Unicode.
 function domainToUnicode(...args) {
-  if (args.length < 1) throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "domain" argument must be specified');
+  if (args.length < 1) throw missingArgs('domain');
   return op_url_domain(usv(args[0]), 1);
 }
 
@@ -400,9 +389,7 @@ function update(url, field, value) {
 
 class URL {
   constructor(input, base = undefined) {
-    if (arguments.length < 1) {
-      throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "url" argument must be specified');
-    }
+    if (arguments.length < 1) throw missingArgs('url');
     input = usv(input);
     if (base !== undefined) base = usv(base);
     const record = op_url_parse(input, base);
@@ -411,9 +398,7 @@ class URL {
   }
 
   static canParse(input, base = undefined) {
-    if (arguments.length < 1) {
-      throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "url" argument must be specified');
-    }
+    if (arguments.length < 1) throw missingArgs('url');
     return op_url_parse(usv(input), base === undefined ? undefined : usv(base)) !== null;
   }
 

@@ -76,3 +76,7 @@ for (const [from, to] of resolveCases) console.log(JSON.stringify(from), JSON.st
 console.log(url.domainToUnicode('xn--mnchen-3ya.de'), url.domainToUnicode(42), url.domainToASCII('München.DE'), url.domainToASCII('a\u3002b\uff0ec\uff61d'));
 console.log(url.resolveObject('http://a/b/c', '../d').href, url.resolveObject('', 'x'), url.parse('http://h/x') instanceof url.Url);
 console.log(url.urlToHttpOptions(new URL('http://u:p%20q@[::1]:81/a?b#c')));
+// domainToASCII/domainToUnicode read the text as a special URL's host: IPv4 forms normalise, bad hosts give "".
+for (const d of ['', 'xn--', 'xn--i\u00f1valid.com', '09', '0x7f.1', '[::1]', 'ex ample', 'fa\u00df.de', 'xn--fa-hia.de', '\u00ad', 'a/b', '1.2.3.4.5']) {
+  console.log(JSON.stringify(d), JSON.stringify(url.domainToASCII(d)), JSON.stringify(url.domainToUnicode(d)));
+}
