@@ -619,6 +619,8 @@ function Url() {
   this.href = null;
 }
 
+let warnInvalidPort = true;
+
 // The same object in one step (a literal is quicker to build than twelve assignments).
 function newUrl() {
   return {
@@ -768,6 +770,12 @@ function parse(urlStr, parseQueryString = false, slashesDenoteHost = false) {
     if (!ipv6) {
       // A "/", "\", "#", "?" or ":" left in the host name starts the path.
       const i = hostname.search(kHostnameEndRe);
+      if (i !== -1 && hostname.charCodeAt(i) === 0x3a && warnInvalidPort) {
+        // A ":" left here is a port that is not a number: still parsed, but reported once, as Node does.
+        warnInvalidPort = false;
+        process.emitWarning(`The URL ${url} is invalid. Future versions of Node.js will throw an error.`,
+                            'DeprecationWarning', 'DEP0170');
+      }
       if (i !== -1) {
         result.hostname = hostname.slice(0, i);
         rest = `/${hostname.slice(i)}${rest}`;

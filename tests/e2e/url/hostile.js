@@ -51,6 +51,8 @@ for (const text of ['http://evil.com\\@good.com/', 'http://a@b@c/', 'http://a\\b
     console.log(JSON.stringify(text), err.code);
   }
 }
+// A port that is not a number still parses, with one deprecation warning for the whole process.
+console.log(url.parse('http://a:b:c/').host, url.parse('http://a:b:d/').host);
 // A long fragment with a newline parses in one pass and keeps the host.
 const long = url.parse(`http://h.example/p#${'a'.repeat(16384)}\n${'b'.repeat(16)}`);
 console.log(long.hostname, long.pathname, long.hash.length, long.hash.slice(-20));
