@@ -2,8 +2,6 @@
 // display-name formatting and case mapping on ICU, for the Intl object of js/lib/_intl.js. ICU is opened on
 // the first call of any of these ops (api/intl/icu_dl.h). Formatters are cached per runtime by their
 // settings, so a program formatting in a loop opens each one once.
-#include "api/api_extension.h"
-
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -12,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/api_extension.h"
 #include "api/intl/icu_dl.h"
 
 namespace zelk::api::intl {
@@ -236,9 +235,8 @@ OpResult op_intl_locale(OpState&, OpArgs args) {
   std::string action = str_at(args, 0);
   std::string tag = str_at(args, 1);
   auto to_tag = [&](const std::string& id) -> std::optional<std::string> {
-    auto t = fill_chars([&](char* b, std::int32_t cap, UErrorCode* st) {
-      return I->uloc_toLanguageTag(id.c_str(), b, cap, true, st);
-    });
+    auto t = fill_chars(
+        [&](char* b, std::int32_t cap, UErrorCode* st) { return I->uloc_toLanguageTag(id.c_str(), b, cap, true, st); });
     if (!t) return std::nullopt;
     return *t;
   };
@@ -309,7 +307,8 @@ OpResult op_intl_locale(OpState&, OpArgs args) {
     // The canonical zones of a region.
     JsonArray zones;
     UErrorCode status = U_ZERO_ERROR;
-    UEnumeration* e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, tag.c_str(), nullptr, &status);
+    UEnumeration* e =
+        I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, tag.c_str(), nullptr, &status);
     if (U_SUCCESS(status) && e) {
       std::int32_t len = 0;
       while (const UChar* z = I->uenum_unext(e, &len, &status)) {
@@ -359,7 +358,8 @@ OpResult op_intl_segment(OpState& state, OpArgs args) {
   // A break iterator holds the text it is set on, so each call opens its own from a cached clone source.
   UErrorCode status = U_ZERO_ERROR;
   (void)state;
-  UBreakIterator* bi = I->ubrk_open(type, icu_locale(locale).c_str(), uc(text), static_cast<std::int32_t>(text.size()), &status);
+  UBreakIterator* bi =
+      I->ubrk_open(type, icu_locale(locale).c_str(), uc(text), static_cast<std::int32_t>(text.size()), &status);
   if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "segmentation failed"));
   Handle<UBreakIterator> owned(bi, I->ubrk_close);
   JsonArray out;
@@ -431,8 +431,8 @@ UNumberFormatter* number_formatter(OpState& state, const std::string& locale, co
   std::u16string sk = to_u16(skeleton);
   UErrorCode status = U_ZERO_ERROR;
   UParseError perr{};
-  UNumberFormatter* f = I->unumf_openForSkeletonAndLocaleWithError(
-      uc(sk), static_cast<std::int32_t>(sk.size()), icu_locale(locale).c_str(), &perr, &status);
+  UNumberFormatter* f = I->unumf_openForSkeletonAndLocaleWithError(uc(sk), static_cast<std::int32_t>(sk.size()),
+                                                                   icu_locale(locale).c_str(), &perr, &status);
   if (U_FAILURE(status)) {
     error = icu_failure(status, "number format settings are not supported: " + skeleton);
     return nullptr;
@@ -461,7 +461,8 @@ OpResult op_intl_number(OpState& state, OpArgs args) {
   UErrorCode status = U_ZERO_ERROR;
   UFormattedNumber* result = I->unumf_openResult(&status);
   Handle<UFormattedNumber> owned(result, I->unumf_closeResult);
-  if (!format_number(f, arg_at(args, 2), result, status)) return std::unexpected(icu_failure(status, "formatting failed"));
+  if (!format_number(f, arg_at(args, 2), result, status))
+    return std::unexpected(icu_failure(status, "formatting failed"));
   const UFormattedValue* value = I->unumf_resultAsValue(result, &status);
   return formatted_result(value, bool_arg(args, 3));
 }
@@ -488,9 +489,9 @@ OpResult op_intl_number_range(OpState& state, OpArgs args) {
   if (!f) {
     std::u16string sk = to_u16(skeleton);
     UParseError perr{};
-    f = I->unumrf_openForSkeletonWithCollapseAndIdentityFallback(uc(sk), static_cast<std::int32_t>(sk.size()),
-                                                                UNUM_RANGE_COLLAPSE_AUTO, UNUM_IDENTITY_FALLBACK_APPROXIMATELY,
-                                                                icu_locale(locale).c_str(), &perr, &status);
+    f = I->unumrf_openForSkeletonWithCollapseAndIdentityFallback(
+        uc(sk), static_cast<std::int32_t>(sk.size()), UNUM_RANGE_COLLAPSE_AUTO, UNUM_IDENTITY_FALLBACK_APPROXIMATELY,
+        icu_locale(locale).c_str(), &perr, &status);
     if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range format could not be opened"));
     cache.put(key, f, I->unumrf_close);
   }
@@ -498,8 +499,8 @@ OpResult op_intl_number_range(OpState& state, OpArgs args) {
   Handle<UFormattedNumberRange> owned(result, I->unumrf_closeResult);
   std::string a = decimal_text(arg_at(args, 2));
   std::string b = decimal_text(arg_at(args, 3));
-  I->unumrf_formatDecimalRange(f, a.data(), static_cast<std::int32_t>(a.size()), b.data(), static_cast<std::int32_t>(b.size()),
-                               result, &status);
+  I->unumrf_formatDecimalRange(f, a.data(), static_cast<std::int32_t>(a.size()), b.data(),
+                               static_cast<std::int32_t>(b.size()), result, &status);
   if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range formatting failed"));
   return formatted_result(I->unumrf_resultAsValue(result, &status), bool_arg(args, 4));
 }
@@ -515,8 +516,8 @@ OpResult op_intl_plural(OpState& state, OpArgs args) {
   UPluralRules* rules = cache.find(key);
   UErrorCode status = U_ZERO_ERROR;
   if (!rules) {
-    rules = I->uplrules_openForType(icu_locale(locale).c_str(), type == "ordinal" ? UPLURAL_TYPE_ORDINAL : UPLURAL_TYPE_CARDINAL,
-                                    &status);
+    rules = I->uplrules_openForType(icu_locale(locale).c_str(),
+                                    type == "ordinal" ? UPLURAL_TYPE_ORDINAL : UPLURAL_TYPE_CARDINAL, &status);
     if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "plural rules could not be opened"));
     cache.put(key, rules, I->uplrules_close);
   }
@@ -534,7 +535,8 @@ OpResult op_intl_plural(OpState& state, OpArgs args) {
   if (!f) return std::unexpected(*error);
   UFormattedNumber* result = I->unumf_openResult(&status);
   Handle<UFormattedNumber> owned(result, I->unumf_closeResult);
-  if (!format_number(f, arg_at(args, 3), result, status)) return std::unexpected(icu_failure(status, "formatting failed"));
+  if (!format_number(f, arg_at(args, 3), result, status))
+    return std::unexpected(icu_failure(status, "formatting failed"));
   auto kw = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) {
     return I->uplrules_selectFormatted(rules, result, b, cap, st);
   });
@@ -548,7 +550,8 @@ OpResult op_intl_timezone(OpState&, OpArgs args) {
   ZELK_NEED_ICU();
   std::u16string id;
   if (arg_at(args, 0).is_undefined()) {
-    auto d = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->ucal_getDefaultTimeZone(b, cap, st); });
+    auto d =
+        fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->ucal_getDefaultTimeZone(b, cap, st); });
     if (!d) return OpValue(std::string("UTC"));
     id = *d;
   } else {
@@ -581,12 +584,18 @@ OpResult op_intl_date_pattern(OpState&, OpArgs args) {
   std::u16string pattern;
   if (!date_style.empty() || !time_style.empty()) {
     auto style = [](const std::string& s) {
-      return s == "full" ? UDAT_FULL : s == "long" ? UDAT_LONG : s == "medium" ? UDAT_MEDIUM : s == "short" ? UDAT_SHORT : UDAT_NONE;
+      return s == "full"     ? UDAT_FULL
+             : s == "long"   ? UDAT_LONG
+             : s == "medium" ? UDAT_MEDIUM
+             : s == "short"  ? UDAT_SHORT
+                             : UDAT_NONE;
     };
-    UDateFormat* df = I->udat_open(style(time_style), style(date_style), locale.c_str(), u"UTC", -1, nullptr, -1, &status);
+    UDateFormat* df =
+        I->udat_open(style(time_style), style(date_style), locale.c_str(), u"UTC", -1, nullptr, -1, &status);
     if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "date format could not be opened"));
     Handle<UDateFormat> df_owned(df, I->udat_close);
-    auto p = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->udat_toPattern(df, false, b, cap, st); });
+    auto p =
+        fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->udat_toPattern(df, false, b, cap, st); });
     if (!p) return std::unexpected(icu_failure(p.error(), "date pattern failed"));
     pattern = *p;
   } else {
@@ -609,8 +618,9 @@ UDateFormat* date_format(OpState& state, const std::string& locale, const std::s
   std::u16string pat = to_u16(pattern);
   std::u16string zone = to_u16(tz);
   UErrorCode status = U_ZERO_ERROR;
-  UDateFormat* f = I->udat_open(UDAT_PATTERN, UDAT_PATTERN, icu_locale(locale).c_str(), uc(zone),
-                                static_cast<std::int32_t>(zone.size()), uc(pat), static_cast<std::int32_t>(pat.size()), &status);
+  UDateFormat* f =
+      I->udat_open(UDAT_PATTERN, UDAT_PATTERN, icu_locale(locale).c_str(), uc(zone),
+                   static_cast<std::int32_t>(zone.size()), uc(pat), static_cast<std::int32_t>(pat.size()), &status);
   if (U_FAILURE(status)) {
     error = icu_failure(status, "date format could not be opened");
     return nullptr;
@@ -635,16 +645,16 @@ OpResult op_intl_date(OpState& state, OpArgs args) {
   double t = num_at(args, 3);
   UErrorCode status = U_ZERO_ERROR;
   if (!bool_arg(args, 4)) {
-    auto s = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->udat_format(f, t, b, cap, nullptr, st); });
+    auto s =
+        fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->udat_format(f, t, b, cap, nullptr, st); });
     if (!s) return std::unexpected(icu_failure(s.error(), "date formatting failed"));
     return OpValue(to_u8(*s));
   }
   UFieldPositionIterator* it = I->ufieldpositer_open(&status);
   if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "date formatting failed"));
   Handle<UFieldPositionIterator> owned(it, I->ufieldpositer_close);
-  auto s = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) {
-    return I->udat_formatForFields(f, t, b, cap, it, st);
-  });
+  auto s = fill_u16(
+      [&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->udat_formatForFields(f, t, b, cap, it, st); });
   if (!s) return std::unexpected(icu_failure(s.error(), "date formatting failed"));
   JsonArray pos;
   std::int32_t begin = 0, end = 0, field;
@@ -692,16 +702,17 @@ OpResult op_intl_reltime(OpState& state, OpArgs args) {
   URelativeDateTimeFormatter* f = cache.find(key);
   UErrorCode status = U_ZERO_ERROR;
   if (!f) {
-    UDateRelativeDateTimeFormatterStyle width =
-        style == "short" ? UDAT_STYLE_SHORT : style == "narrow" ? UDAT_STYLE_NARROW : UDAT_STYLE_LONG;
+    UDateRelativeDateTimeFormatterStyle width = style == "short"    ? UDAT_STYLE_SHORT
+                                                : style == "narrow" ? UDAT_STYLE_NARROW
+                                                                    : UDAT_STYLE_LONG;
     f = I->ureldatefmt_open(icu_locale(locale).c_str(), nullptr, width, UDISPCTX_CAPITALIZATION_NONE, &status);
     if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "relative time format could not be opened"));
     cache.put(key, f, I->ureldatefmt_close);
   }
   std::string unit = str_at(args, 4);
   static const std::map<std::string, URelativeDateTimeUnit> units = {
-      {"second", UDAT_REL_UNIT_SECOND}, {"minute", UDAT_REL_UNIT_MINUTE}, {"hour", UDAT_REL_UNIT_HOUR},
-      {"day", UDAT_REL_UNIT_DAY},       {"week", UDAT_REL_UNIT_WEEK},     {"month", UDAT_REL_UNIT_MONTH},
+      {"second", UDAT_REL_UNIT_SECOND},   {"minute", UDAT_REL_UNIT_MINUTE}, {"hour", UDAT_REL_UNIT_HOUR},
+      {"day", UDAT_REL_UNIT_DAY},         {"week", UDAT_REL_UNIT_WEEK},     {"month", UDAT_REL_UNIT_MONTH},
       {"quarter", UDAT_REL_UNIT_QUARTER}, {"year", UDAT_REL_UNIT_YEAR}};
   auto u = units.find(unit);
   if (u == units.end()) return std::unexpected(OpError::make("RangeError", "Invalid unit argument '" + unit + "'"));
@@ -727,8 +738,12 @@ OpResult op_intl_list(OpState& state, OpArgs args) {
   UListFormatter* f = cache.find(key);
   UErrorCode status = U_ZERO_ERROR;
   if (!f) {
-    UListFormatterType t = type == "disjunction" ? ULISTFMT_TYPE_OR : type == "unit" ? ULISTFMT_TYPE_UNITS : ULISTFMT_TYPE_AND;
-    UListFormatterWidth w = width == "short" ? ULISTFMT_WIDTH_SHORT : width == "narrow" ? ULISTFMT_WIDTH_NARROW : ULISTFMT_WIDTH_WIDE;
+    UListFormatterType t = type == "disjunction" ? ULISTFMT_TYPE_OR
+                           : type == "unit"      ? ULISTFMT_TYPE_UNITS
+                                                 : ULISTFMT_TYPE_AND;
+    UListFormatterWidth w = width == "short"    ? ULISTFMT_WIDTH_SHORT
+                            : width == "narrow" ? ULISTFMT_WIDTH_NARROW
+                                                : ULISTFMT_WIDTH_WIDE;
     f = I->ulistfmt_openForType(icu_locale(locale).c_str(), t, w, &status);
     if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "list format could not be opened"));
     cache.put(key, f, I->ulistfmt_close);
@@ -746,7 +761,8 @@ OpResult op_intl_list(OpState& state, OpArgs args) {
   }
   UFormattedList* result = I->ulistfmt_openResult(&status);
   Handle<UFormattedList> owned(result, I->ulistfmt_closeResult);
-  I->ulistfmt_formatStringsToResult(f, ptrs.data(), lens.data(), static_cast<std::int32_t>(items.size()), result, &status);
+  I->ulistfmt_formatStringsToResult(f, ptrs.data(), lens.data(), static_cast<std::int32_t>(items.size()), result,
+                                    &status);
   if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "list formatting failed"));
   return formatted_result(I->ulistfmt_resultAsValue(result, &status), bool_arg(args, 4));
 }
@@ -772,12 +788,18 @@ OpResult op_intl_display(OpState& state, OpArgs args) {
     return OpValue(to_u8(s, len));
   }
   if (type == "dateTimeField") {
-    static const std::map<std::string, UDateTimePatternField> fields = {
-        {"era", UDATPG_ERA_FIELD},         {"year", UDATPG_YEAR_FIELD},       {"quarter", UDATPG_QUARTER_FIELD},
-        {"month", UDATPG_MONTH_FIELD},     {"weekOfYear", UDATPG_WEEK_OF_YEAR_FIELD},
-        {"weekday", UDATPG_WEEKDAY_FIELD}, {"day", UDATPG_DAY_FIELD},         {"dayPeriod", UDATPG_DAYPERIOD_FIELD},
-        {"hour", UDATPG_HOUR_FIELD},       {"minute", UDATPG_MINUTE_FIELD},   {"second", UDATPG_SECOND_FIELD},
-        {"timeZoneName", UDATPG_ZONE_FIELD}};
+    static const std::map<std::string, UDateTimePatternField> fields = {{"era", UDATPG_ERA_FIELD},
+                                                                        {"year", UDATPG_YEAR_FIELD},
+                                                                        {"quarter", UDATPG_QUARTER_FIELD},
+                                                                        {"month", UDATPG_MONTH_FIELD},
+                                                                        {"weekOfYear", UDATPG_WEEK_OF_YEAR_FIELD},
+                                                                        {"weekday", UDATPG_WEEKDAY_FIELD},
+                                                                        {"day", UDATPG_DAY_FIELD},
+                                                                        {"dayPeriod", UDATPG_DAYPERIOD_FIELD},
+                                                                        {"hour", UDATPG_HOUR_FIELD},
+                                                                        {"minute", UDATPG_MINUTE_FIELD},
+                                                                        {"second", UDATPG_SECOND_FIELD},
+                                                                        {"timeZoneName", UDATPG_ZONE_FIELD}};
     auto fld = fields.find(code);
     if (fld == fields.end()) return std::unexpected(OpError::make("RangeError", "invalid_argument"));
     UErrorCode status = U_ZERO_ERROR;
@@ -804,11 +826,17 @@ OpResult op_intl_display(OpState& state, OpArgs args) {
   }
   if (type == "language") {
     std::string loc = icu_locale(code);
-    name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->uldn_localeDisplayName(ldn, loc.c_str(), b, cap, st); });
+    name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) {
+      return I->uldn_localeDisplayName(ldn, loc.c_str(), b, cap, st);
+    });
   } else if (type == "region") {
-    name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->uldn_regionDisplayName(ldn, code.c_str(), b, cap, st); });
+    name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) {
+      return I->uldn_regionDisplayName(ldn, code.c_str(), b, cap, st);
+    });
   } else if (type == "script") {
-    name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) { return I->uldn_scriptDisplayName(ldn, code.c_str(), b, cap, st); });
+    name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) {
+      return I->uldn_scriptDisplayName(ldn, code.c_str(), b, cap, st);
+    });
   } else if (type == "calendar") {
     name = fill_u16([&](UChar* b, std::int32_t cap, UErrorCode* st) {
       return I->uldn_keyValueDisplayName(ldn, "calendar", code.c_str(), b, cap, st);
@@ -844,12 +872,18 @@ OpResult op_intl_values(OpState&, OpArgs args) {
     return OpValue(U_FAILURE(status) ? 2 : static_cast<int>(d));
   }
   UEnumeration* e = nullptr;
-  if (kind == "collation") e = I->ucol_getKeywordValues("collation", &status);
-  else if (kind == "currency") e = I->ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
-  else if (kind == "numberingSystem") e = I->unumsys_openAvailableNames(&status);
-  else if (kind == "timeZone") e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, &status);
-  else if (kind == "anyTimeZone") e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_ANY, nullptr, nullptr, &status);
-  else return OpValue(JsonArray{});
+  if (kind == "collation")
+    e = I->ucol_getKeywordValues("collation", &status);
+  else if (kind == "currency")
+    e = I->ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
+  else if (kind == "numberingSystem")
+    e = I->unumsys_openAvailableNames(&status);
+  else if (kind == "timeZone")
+    e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, &status);
+  else if (kind == "anyTimeZone")
+    e = I->ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_ANY, nullptr, nullptr, &status);
+  else
+    return OpValue(JsonArray{});
   if (U_FAILURE(status) || !e) return OpValue(JsonArray{});
   JsonArray out;
   std::int32_t len = 0;
@@ -867,13 +901,14 @@ OpResult op_intl_values(OpState&, OpArgs args) {
 }
 
 constexpr OpDecl kOps[] = {
-    {"op_intl_locale", op_intl_locale},       {"op_intl_segment", op_intl_segment},
-    {"op_intl_compare", op_intl_compare},     {"op_intl_number", op_intl_number},
-    {"op_intl_plural", op_intl_plural},       {"op_intl_number_range", op_intl_number_range},       {"op_intl_timezone", op_intl_timezone},
-    {"op_intl_date_pattern", op_intl_date_pattern}, {"op_intl_date", op_intl_date},
-    {"op_intl_date_range", op_intl_date_range}, {"op_intl_reltime", op_intl_reltime},
-    {"op_intl_list", op_intl_list},           {"op_intl_display", op_intl_display},
-    {"op_intl_case", op_intl_case},           {"op_intl_values", op_intl_values},
+    {"op_intl_locale", op_intl_locale},     {"op_intl_segment", op_intl_segment},
+    {"op_intl_compare", op_intl_compare},   {"op_intl_number", op_intl_number},
+    {"op_intl_plural", op_intl_plural},     {"op_intl_number_range", op_intl_number_range},
+    {"op_intl_timezone", op_intl_timezone}, {"op_intl_date_pattern", op_intl_date_pattern},
+    {"op_intl_date", op_intl_date},         {"op_intl_date_range", op_intl_date_range},
+    {"op_intl_reltime", op_intl_reltime},   {"op_intl_list", op_intl_list},
+    {"op_intl_display", op_intl_display},   {"op_intl_case", op_intl_case},
+    {"op_intl_values", op_intl_values},
 };
 
 }  // namespace
