@@ -733,6 +733,7 @@ function Collator(locales, options) {
 function compareWith(s, x, y) {
   const a = String(x);
   const b = String(y);
+  if (a === b) return 0;
   return op_intl_compare(s.icuLocale, s.settings, a, b);
 }
 
@@ -1551,17 +1552,46 @@ for (const [name, C] of Object.entries(constructors)) {
 setTag(Intl, 'Intl');
 
 // 11. The toLocale* methods and localeCompare.
-const defaults = new Map();
+// Formatters made for toLocale* calls, by their arguments: report code formats many values with the same
+// locales and options. Only plain arguments are keyed (strings, and objects of primitive data properties),
+// so reading the options again could not have observed anything different.
+const made = new Map();
+function argumentsKey(kind, locales, options) {
+  if (!(locales === undefined || typeof locales === 'string' ||
+        (Array.isArray(locales) && locales.length < 8 && locales.every((l) => typeof l === 'string')))) return null;
+  const parts = [kind, locales];
+  if (options !== undefined) {
+    if (typeof options !== 'object' || options === null || Object.getPrototypeOf(options) !== Object.prototype) return null;
+    for (const key of Object.keys(options)) {
+      const d = Object.getOwnPropertyDescriptor(options, key);
+      if (!('value' in d)) return null;
+      const v = d.value;
+      if ((typeof v === 'object' && v !== null) || typeof v === 'function' || typeof v === 'symbol') return null;
+      parts.push(key, typeof v, String(v));
+    }
+  }
+  return JSON.stringify(parts);
+}
+
+const plain = new Map();
 function cached(kind, locales, options, make) {
   if (locales === undefined && options === undefined) {
-    let f = defaults.get(kind);
+    let f = plain.get(kind);
     if (!f) {
       f = make();
-      defaults.set(kind, f);
+      plain.set(kind, f);
     }
     return f;
   }
-  return make();
+  const key = argumentsKey(kind, locales, options);
+  if (key === null) return make();
+  let f = made.get(key);
+  if (!f) {
+    f = make();
+    if (made.size >= 200) made.clear();
+    made.set(key, f);
+  }
+  return f;
 }
 
 function numberToLocaleString(x, locales, options) {
@@ -1576,8 +1606,8 @@ function dateToLocale(t, locales, options, required, defaultsKind) {
 }
 
 function localeCompare(a, b, locales, options) {
-  const c = cached('collator', locales, options, () => new Collator(locales, options));
-  return c.compare(a, b);
+  const c = cached('collator', locales, options, () => slots.get(new Collator(locales, options)));
+  return compareWith(c, a, b);
 }
 
 const SPECIAL_CASING = /^(?:tr|az|lt|el)$/;

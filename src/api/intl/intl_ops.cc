@@ -164,6 +164,7 @@ struct IntlState {
   Cache<UNumberRangeFormatter> ranges;
   Cache<UPluralRules> plurals;
   Cache<UDateFormat> dates;
+  Cache<UDateTimePatternGenerator> generators;
   Cache<UDateIntervalFormat> intervals;
   Cache<URelativeDateTimeFormatter> reltimes;
   Cache<UListFormatter> lists;
@@ -371,10 +372,8 @@ OpResult op_intl_segment(OpState& state, OpArgs args) {
 }
 
 // op_intl_compare(locale, settings, a, b): settings is "usage,sensitivity,ignorePunctuation,numeric,caseFirst".
-OpResult op_intl_compare(OpState& state, OpArgs args) {
-  ZELK_NEED_ICU();
-  std::string locale = str_at(args, 0);
-  std::string settings = str_at(args, 1);
+std::expected<UCollator*, OpError> collator_for(OpState& state, const std::string& locale,
+                                                const std::string& settings) {
   std::string key = locale + "|" + settings;
   auto& cache = state_of(state).collators;
   UCollator* coll = cache.find(key);
@@ -416,6 +415,14 @@ OpResult op_intl_compare(OpState& state, OpArgs args) {
     if (f[4] == "false") set(UCOL_CASE_FIRST, UCOL_OFF);
     set(UCOL_NORMALIZATION_MODE, UCOL_ON);
   }
+  return coll;
+}
+
+OpResult op_intl_compare(OpState& state, OpArgs args) {
+  ZELK_NEED_ICU();
+  auto found = collator_for(state, str_at(args, 0), str_at(args, 1));
+  if (!found) return std::unexpected(found.error());
+  UCollator* coll = *found;
   std::u16string a = to_u16(str_at(args, 2));
   std::u16string b = to_u16(str_at(args, 3));
   UCollationResult r =
@@ -567,16 +574,21 @@ OpResult op_intl_timezone(OpState&, OpArgs args) {
 
 // op_intl_date_pattern(locale, skeleton, dateStyle, timeStyle): the locale's pattern for a skeleton of
 // fields, or for date and time styles, and the locale's default hour cycle.
-OpResult op_intl_date_pattern(OpState&, OpArgs args) {
+OpResult op_intl_date_pattern(OpState& state, OpArgs args) {
   ZELK_NEED_ICU();
   std::string locale = icu_locale(str_at(args, 0));
   std::string skeleton = str_at(args, 1);
   std::string date_style = str_at(args, 2);
   std::string time_style = str_at(args, 3);
   UErrorCode status = U_ZERO_ERROR;
-  UDateTimePatternGenerator* gen = I->udatpg_open(locale.c_str(), &status);
-  if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "date patterns could not be opened"));
-  Handle<UDateTimePatternGenerator> owned(gen, I->udatpg_close);
+  // Opening a pattern generator reads much of the locale's data, so each locale keeps its own.
+  auto& generators = state_of(state).generators;
+  UDateTimePatternGenerator* gen = generators.find(locale);
+  if (!gen) {
+    gen = I->udatpg_open(locale.c_str(), &status);
+    if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "date patterns could not be opened"));
+    generators.put(locale, gen, I->udatpg_close);
+  }
   UDateFormatHourCycle hc = I->udatpg_getDefaultHourCycle(gen, &status);
   const char* cycles[] = {"h11", "h12", "h23", "h24"};
   std::string cycle = U_SUCCESS(status) && hc >= 0 && hc < 4 ? cycles[hc] : "h23";
