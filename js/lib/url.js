@@ -3,25 +3,24 @@
 // and the file URL conversions. A URL object holds the parser's components as one array of strings; the
 // setters hand the whole href back to the parser with the one component to replace.
 
-const { op_file_url, op_url_parse, op_url_set, op_url_domain } = internal.ops;
+const { op_file_url, op_url_parse, op_url_origin, op_url_set, op_url_domain } = internal.ops;
 
 // The components behind every URL object live under this symbol, so user code sees only the accessors.
 const parts = Symbol('parts');
 const kSearchParams = Symbol('searchParams');
 const customInspect = Symbol.for('nodejs.util.inspect.custom');
 
-// Positions in the parser's component array.
+// Positions in the parser's component array: href, then offsets into it (-1 for an absent port, search or
+// hash).
 const kHref = 0;
-const kOrigin = 1;
-const kProtocol = 2;
-const kUsername = 3;
-const kPassword = 4;
-const kHost = 5;
-const kHostname = 6;
-const kPort = 7;
-const kPathname = 8;
-const kSearch = 9;
-const kHash = 10;
+const kProtocolEnd = 1;
+const kUsernameEnd = 2;
+const kHostStart = 3;
+const kHostEnd = 4;
+const kPort = 5;
+const kPathnameStart = 6;
+const kSearchStart = 7;
+const kHashStart = 8;
 
 // "%XX" for every byte value, upper-case as URLs write them.
 const kHexByte = [];
@@ -376,7 +375,7 @@ URLSearchParams.prototype[Symbol.iterator] = URLSearchParams.prototype.entries;
 
 function refreshSearchParams(url) {
   const params = url[kSearchParams];
-  if (params !== undefined) params._list = parseQuery(url[parts][kSearch]);
+  if (params !== undefined) params._list = parseQuery(url.search);
 }
 
 // Replaces one component through the parser; a value the parser refuses leaves the URL as it was.
@@ -399,7 +398,7 @@ class URL {
 
   static canParse(input, base = undefined) {
     if (arguments.length < 1) throw missingArgs('url');
-    return op_url_parse(usv(input), base === undefined ? undefined : usv(base)) !== null;
+    return op_url_parse(usv(input), base === undefined ? undefined : usv(base), true);
   }
 
   static parse(input, base = undefined) {
@@ -423,11 +422,12 @@ class URL {
   }
 
   get origin() {
-    return this[parts][kOrigin];
+    return op_url_origin(this[parts][kHref]);
   }
 
   get protocol() {
-    return this[parts][kProtocol];
+    const r = this[parts];
+    return r[kHref].slice(0, r[kProtocolEnd]);
   }
 
   set protocol(value) {
@@ -435,7 +435,8 @@ class URL {
   }
 
   get username() {
-    return this[parts][kUsername];
+    const r = this[parts];
+    return r[kProtocolEnd] + 2 < r[kUsernameEnd] ? r[kHref].slice(r[kProtocolEnd] + 2, r[kUsernameEnd]) : '';
   }
 
   set username(value) {
@@ -443,7 +444,8 @@ class URL {
   }
 
   get password() {
-    return this[parts][kPassword];
+    const r = this[parts];
+    return r[kHostStart] > r[kUsernameEnd] ? r[kHref].slice(r[kUsernameEnd] + 1, r[kHostStart]) : '';
   }
 
   set password(value) {
@@ -451,7 +453,10 @@ class URL {
   }
 
   get host() {
-    return this[parts][kHost];
+    const r = this[parts];
+    const href = r[kHref];
+    const start = href.charCodeAt(r[kHostStart]) === 0x40 ? r[kHostStart] + 1 : r[kHostStart];
+    return start >= r[kHostEnd] ? '' : href.slice(start, r[kPathnameStart]);
   }
 
   set host(value) {
@@ -459,7 +464,10 @@ class URL {
   }
 
   get hostname() {
-    return this[parts][kHostname];
+    const r = this[parts];
+    const href = r[kHref];
+    const start = href.charCodeAt(r[kHostStart]) === 0x40 ? r[kHostStart] + 1 : r[kHostStart];
+    return start >= r[kHostEnd] ? '' : href.slice(start, r[kHostEnd]);
   }
 
   set hostname(value) {
@@ -467,7 +475,8 @@ class URL {
   }
 
   get port() {
-    return this[parts][kPort];
+    const port = this[parts][kPort];
+    return port === -1 ? '' : String(port);
   }
 
   set port(value) {
@@ -475,7 +484,9 @@ class URL {
   }
 
   get pathname() {
-    return this[parts][kPathname];
+    const r = this[parts];
+    const end = r[kSearchStart] !== -1 ? r[kSearchStart] : r[kHashStart] !== -1 ? r[kHashStart] : r[kHref].length;
+    return r[kHref].slice(r[kPathnameStart], end);
   }
 
   set pathname(value) {
@@ -483,7 +494,10 @@ class URL {
   }
 
   get search() {
-    return this[parts][kSearch];
+    const r = this[parts];
+    if (r[kSearchStart] === -1) return '';
+    const end = r[kHashStart] !== -1 ? r[kHashStart] : r[kHref].length;
+    return end - r[kSearchStart] <= 1 ? '' : r[kHref].slice(r[kSearchStart], end);
   }
 
   set search(value) {
@@ -493,7 +507,7 @@ class URL {
   get searchParams() {
     let params = this[kSearchParams];
     if (params === undefined) {
-      params = new URLSearchParams(this[parts][kSearch]);
+      params = new URLSearchParams(this.search);
       params._url = this;
       Object.defineProperty(this, kSearchParams, { value: params });
     }
@@ -501,7 +515,9 @@ class URL {
   }
 
   get hash() {
-    return this[parts][kHash];
+    const r = this[parts];
+    const start = r[kHashStart];
+    return start === -1 || r[kHref].length - start <= 1 ? '' : r[kHref].slice(start);
   }
 
   set hash(value) {

@@ -1,7 +1,7 @@
 // The url family: WHATWG URL parsing, the URL setters and IDNA host conversion, all on ada-url.
 //
-// A parsed URL crosses to JavaScript as one array of strings in the order of kFields below; href is always
-// ASCII, so JavaScript can keep it as is. A failed parse or a setter that refuses its value gives null.
+// A parsed URL crosses to JavaScript as its href and the offsets of its components in it (href is always
+// ASCII, so byte offsets are string offsets). A failed parse or a setter that refuses its value gives null.
 #include <ada.h>
 
 #include <array>
@@ -13,29 +13,36 @@ namespace zelk::api::url {
 
 namespace {
 
-// href, origin, protocol, username, password, host, hostname, port, pathname, search, hash.
+// href, then the offsets into it: protocol end, username end, host start, host end, port, pathname start,
+// search start, hash start; -1 for a port, search or hash that is absent.
 OpValue components(const ada::url_aggregator& u) {
+  const ada::url_components& c = u.get_components();
+  auto offset = [](uint32_t v) { return v == ada::url_components::omitted ? Json(-1) : Json(v); };
   JsonArray out;
-  out.reserve(11);
+  out.reserve(9);
   out.emplace_back(u.get_href());
-  out.emplace_back(u.get_origin());
-  out.emplace_back(u.get_protocol());
-  out.emplace_back(u.get_username());
-  out.emplace_back(u.get_password());
-  out.emplace_back(u.get_host());
-  out.emplace_back(u.get_hostname());
-  out.emplace_back(u.get_port());
-  out.emplace_back(u.get_pathname());
-  out.emplace_back(u.get_search());
-  out.emplace_back(u.get_hash());
+  out.push_back(offset(c.protocol_end));
+  out.push_back(offset(c.username_end));
+  out.push_back(offset(c.host_start));
+  out.push_back(offset(c.host_end));
+  out.push_back(offset(c.port));
+  out.push_back(offset(c.pathname_start));
+  out.push_back(offset(c.search_start));
+  out.push_back(offset(c.hash_start));
   return OpValue(std::move(out));
 }
 
-// (input, base?): the components, or null when input (against base, if given) is not a valid URL.
+// (input, base?, check): the components, or null when input (against base, if given) is not a valid URL;
+// with check true, only whether it is valid.
 OpResult op_url_parse(OpState&, OpArgs args) {
   auto input = string_arg(args, 0, "input");
   if (!input) return std::unexpected(input.error());
   auto base_text = optional_string_arg(args, 1);
+  if (bool_arg(args, 2)) {
+    std::string_view base_view;
+    if (base_text) base_view = *base_text;
+    return OpValue(ada::can_parse(*input, base_text ? &base_view : nullptr));
+  }
   if (base_text) {
     auto base = ada::parse<ada::url_aggregator>(*base_text);
     if (!base) return OpValue(Json(nullptr));
@@ -46,6 +53,15 @@ OpResult op_url_parse(OpState&, OpArgs args) {
   auto u = ada::parse<ada::url_aggregator>(*input);
   if (!u) return OpValue(Json(nullptr));
   return components(*u);
+}
+
+// (href): the origin of a valid URL, serialised.
+OpResult op_url_origin(OpState&, OpArgs args) {
+  auto href = string_arg(args, 0, "href");
+  if (!href) return std::unexpected(href.error());
+  auto u = ada::parse<ada::url_aggregator>(*href);
+  if (!u) return OpValue(std::string("null"));
+  return OpValue(u->get_origin());
 }
 
 // (href, field, value): href with one component replaced the way the URL setters do it. field is one of
@@ -95,8 +111,9 @@ OpResult op_url_domain(OpState&, OpArgs args) {
   return OpValue(std::move(host));
 }
 
-constexpr std::array<OpDecl, 3> kOps = {{
+constexpr std::array<OpDecl, 4> kOps = {{
     {"op_url_parse", &op_url_parse},
+    {"op_url_origin", &op_url_origin},
     {"op_url_set", &op_url_set},
     {"op_url_domain", &op_url_domain},
 }};
