@@ -806,13 +806,16 @@ AsyncOpResult op_sock_write(OpState& state, OpArgs args) {
     }
     if (s->tls) {
       const SslApi* L = ssl_api();
-      if (!bytes.empty()) {
+      // Into a memory buffer every record goes at once; with partial writes on, one call takes one record.
+      std::size_t off = 0;
+      while (off < bytes.size()) {
         L->ERR_clear_error();
-        int r = L->SSL_write(s->tls->ssl, bytes.data(), static_cast<int>(bytes.size()));
+        int r = L->SSL_write(s->tls->ssl, bytes.data() + off, static_cast<int>(std::min<std::size_t>(bytes.size() - off, 1 << 30)));
         if (r <= 0) {
           done(std::unexpected(tls_error(ssl_error_text())));
           return;
         }
+        off += static_cast<std::size_t>(r);
       }
       flush_tls(s, std::move(done));
       return;

@@ -28,6 +28,19 @@ async function main() {
   await once(c, 'end');
   console.log('got', got);
 
+  // Payloads of many records both ways.
+  const big = tls.createServer({ key, cert }, (s) => s.pipe(s));
+  big.listen(0, '127.0.0.1');
+  await once(big, 'listening');
+  const b = tls.connect({ port: big.address().port, host: '127.0.0.1', servername: 'localhost', ca: cert });
+  const payload = Buffer.alloc(3 * 1024 * 1024 + 7, 'xyz');
+  b.end(payload);
+  const parts = [];
+  b.on('data', (d) => parts.push(d));
+  await once(b, 'end');
+  console.log('large payload echoed intact', Buffer.concat(parts).equals(payload));
+  big.close();
+
   const cases = [
     ['system store', { host: '127.0.0.1' }],
     ['wrong name', { host: '127.0.0.1', ca: cert, servername: 'example.com' }],
