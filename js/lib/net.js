@@ -6,7 +6,7 @@
 
 const {
   op_sock_connect, op_sock_listen, op_sock_accept, op_sock_read, op_sock_write, op_sock_shutdown, op_sock_close,
-  op_sock_set, op_dns_lookup_async,
+  op_sock_set, op_sock_try_write, op_dns_lookup_async,
 } = internal.ops;
 
 const EventEmitter = require('events');
@@ -331,6 +331,20 @@ class Socket extends stream.Duplex {
       return;
     }
     const id = this._id;
+    // Most writes fit the kernel's buffer at once: done without waiting for the loop.
+    if (this._tlsOptions === undefined && chunk.length > 0) {
+      const n = op_sock_try_write(id, chunk);
+      if (n === chunk.length) {
+        this._bytesWritten += n;
+        this._refreshTimeout();
+        cb();
+        return;
+      }
+      if (n > 0) {
+        this._bytesWritten += n;
+        chunk = chunk.subarray(n);
+      }
+    }
     op_sock_write(id, chunk).then(() => {
       this._bytesWritten += chunk.length;
       this._refreshTimeout();

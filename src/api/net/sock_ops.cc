@@ -825,6 +825,23 @@ AsyncOpResult op_sock_write(OpState& state, OpArgs args) {
   return op;
 }
 
+// op_sock_try_write(id, bytes) -> how many bytes the kernel took at once (plain sockets only; -1 when
+// the write must go through op_sock_write: TLS, or a write already queued in libuv)
+OpResult op_sock_try_write(OpState& state, OpArgs args) {
+  auto s = sock_arg(state, args);
+  if (!s) return std::unexpected(s.error());
+  Sock* sock = *s;
+  const OpValue& data = arg_at(args, 1);
+  if (sock->tls || sock->closing || !data.is_bytes() || uv_stream_get_write_queue_size(&sock->h.stream) > 0) return OpValue(-1);
+  const Bytes& b = data.bytes();
+  if (b.empty()) return OpValue(0);
+  uv_buf_t buf = uv_buf_init(reinterpret_cast<char*>(const_cast<std::uint8_t*>(b.data())), static_cast<unsigned>(b.size()));
+  int n = uv_try_write(&sock->h.stream, &buf, 1);
+  if (n == UV_EAGAIN) return OpValue(0);
+  if (n < 0) return OpValue(-1);
+  return OpValue(n);
+}
+
 // op_sock_shutdown(id) -> promise resolved once the write side is closed (FIN sent)
 AsyncOpResult op_sock_shutdown(OpState& state, OpArgs args) {
   auto s = sock_arg(state, args);
@@ -1154,6 +1171,7 @@ void register_sock_ops(Extension& ext) {
   ext.add_async_op("op_sock_read", op_sock_read);
   ext.add_async_op("op_sock_write", op_sock_write);
   ext.add_async_op("op_sock_shutdown", op_sock_shutdown);
+  ext.add_op("op_sock_try_write", op_sock_try_write);
   ext.add_op("op_sock_close", op_sock_close);
   ext.add_op("op_sock_set", op_sock_set);
   ext.add_op("op_sock_info", op_sock_info);
