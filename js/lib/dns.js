@@ -124,11 +124,8 @@ function queryError(code, syscall, hostname) {
 
 let servers = null;
 
-function query(hostname, rrtype, options, syscall) {
-  if (typeof op_dns_query_async !== 'function') {
-    return Promise.reject(queryError('ENOTIMP', syscall, hostname));
-  }
-  return op_dns_query_async(hostname, rrtype, servers).then((result) => {
+function query(hostname, rrtype, options, syscall, list) {
+  return op_dns_query_async(hostname, rrtype, list === undefined ? servers : list).then((result) => {
     if (typeof result === 'string') throw queryError(result, syscall, hostname);
     if ((rrtype === 'A' || rrtype === 'AAAA') && !(options && options.ttl)) {
       return result.map((r) => r.address);
@@ -150,12 +147,16 @@ function reverseName(ip) {
   return `${nibbles.reverse().join('.')}.ip6.arpa`;
 }
 
+function serversOf(self) {
+  return self instanceof Resolver && self._servers !== null ? self._servers : undefined;
+}
+
 function resolvePromise(hostname, rrtype, options) {
   validateString(hostname, 'name');
   rrtype = rrtype === undefined ? 'A' : rrtype;
   validateString(rrtype, 'rrtype');
   if (!kRrtypes.includes(rrtype)) throw invalidArgValue('rrtype', rrtype);
-  return query(hostname, rrtype, options, kSyscalls[rrtype]);
+  return query(hostname, rrtype, options, kSyscalls[rrtype], serversOf(this));
 }
 
 function reversePromise(ip) {
@@ -165,7 +166,7 @@ function reversePromise(ip) {
     Object.assign(err, { code: 'EINVAL', syscall: 'getHostByAddr', hostname: ip });
     return Promise.reject(err);
   }
-  return query(reverseName(ip), 'PTR', undefined, 'getHostByAddr').catch((err) => {
+  return query(reverseName(ip), 'PTR', undefined, 'getHostByAddr', serversOf(this)).catch((err) => {
     err.message = err.message.replace(reverseName(ip), ip);
     err.hostname = ip;
     throw err;
@@ -176,7 +177,7 @@ function callbackify(fn) {
   return function (...args) {
     const callback = args.pop();
     validateFunction(callback, 'callback');
-    fn(...args).then((value) => callback(null, value), (err) => callback(err));
+    fn.apply(this, args).then((value) => callback(null, value), (err) => callback(err));
     return {};
   };
 }
@@ -187,12 +188,14 @@ function resolve(hostname, rrtype, callback) {
     rrtype = 'A';
   }
   validateFunction(callback, 'callback');
-  resolvePromise(hostname, rrtype).then((value) => callback(null, value), (err) => callback(err));
+  resolvePromise.call(this, hostname, rrtype).then((value) => callback(null, value), (err) => callback(err));
   return {};
 }
 
 function typed(rrtype) {
-  return (hostname, options) => resolvePromise(hostname, rrtype, options);
+  return function (hostname, options) {
+    return resolvePromise.call(this, hostname, rrtype, options);
+  };
 }
 
 function getServers() {
@@ -201,13 +204,17 @@ function getServers() {
   return op_dns_servers();
 }
 
-function setServers(list) {
+function checkServers(list) {
   if (!Array.isArray(list)) throw invalidArgType('servers', 'an instance of Array', list);
   for (const s of list) {
     const host = s.startsWith('[') ? s.slice(1, s.indexOf(']')) : s.replace(/:\d+$/, '');
     if (isIP(host) === 0) throw invalidArgValue('servers', s);
   }
-  servers = list.slice();
+  return list.slice();
+}
+
+function setServers(list) {
+  servers = checkServers(list);
 }
 
 const promiseApi = {
@@ -249,8 +256,7 @@ class Resolver {
     return this._servers === null ? getServers() : this._servers.slice();
   }
   setServers(list) {
-    setServers(list);
-    this._servers = list.slice();
+    this._servers = checkServers(list);
   }
   setLocalAddress() {}
 }

@@ -34,3 +34,23 @@ async function main() {
   console.log(dns.ADDRCONFIG, dns.V4MAPPED, dns.ALL, dns.NOTFOUND, dns.NODATA, dns.TIMEOUT);
 }
 main();
+
+// resolve* through a name server that is not there (a closed loopback port): the query fails with Node's
+// code and the process goes on. The resolver's own servers do not change the module's.
+async function queries() {
+  const resolver = new dns.promises.Resolver();
+  resolver.setServers(['127.0.0.1:1']);
+  for (const [name, fn] of [['resolve4', () => resolver.resolve4('localhost')],
+                            ['resolveTxt', () => resolver.resolveTxt('localhost')]]) {
+    try {
+      await fn();
+    } catch (e) {
+      console.log(name, e.code, e.syscall, e.hostname, e.message);
+    }
+  }
+  console.log(resolver.getServers(), dns.getServers().includes('127.0.0.1:1'));
+  const cb = new dns.Resolver();
+  cb.setServers(['127.0.0.1:1']);
+  cb.resolveMx('localhost', (err) => console.log('callback form', err.code, err.syscall));
+}
+setTimeout(queries, 100);
