@@ -128,7 +128,17 @@ class ResponseParser {
 
   head(text) {
     const lines = text.split('\r\n');
-    const m = /^HTTP\/(\d)\.(\d) (\d{3})(?: (.*))?$/.exec(lines[0]);
+    let m;
+    if (this.requests) {
+      // A request line: the method, target and version; bodies are framed by their headers alone.
+      const r = /^([!#$%&'*+.^_`|~0-9A-Za-z-]+) (\S+) HTTP\/(\d)\.(\d)$/.exec(lines[0]);
+      if (!r) throw this.error('HPE_INVALID_METHOD', 'Invalid method encountered');
+      m = [r[0], r[3], r[4], '200', ''];
+      this.method = r[1];
+      this.url = r[2];
+    } else {
+      m = /^HTTP\/(\d)\.(\d) (\d{3})(?: (.*))?$/.exec(lines[0]);
+    }
     if (!m) throw this.error('HPE_INVALID_CONSTANT', 'Expected HTTP/');
     const raw = [];
     for (let i = 1; i < lines.length; i++) {
@@ -148,6 +158,8 @@ class ResponseParser {
       else if (name === 'transfer-encoding') chunked = /(^|,)\s*chunked\s*$/i.test(raw[i + 1]);
       else if (name === 'connection') connection = raw[i + 1].toLowerCase();
     }
+    info.method = this.method;
+    info.url = this.url;
     info.shouldKeepAlive = info.versionMinor === 1 && info.versionMajor === 1 ? !/\bclose\b/.test(connection)
       : /\bkeep-alive\b/.test(connection);
     const r = this.h.onHeaders(info);
@@ -164,6 +176,8 @@ class ResponseParser {
       this.remaining = length;
       if (length === 0) this.finish();
       else this.state = 'length';
+    } else if (this.requests) {
+      this.finish();
     } else {
       this.state = 'close';
     }
@@ -171,7 +185,7 @@ class ResponseParser {
   }
 
   finish() {
-    this.state = 'done';
+    this.state = this.requests ? 'head' : 'done';
     this.h.onComplete();
   }
 
@@ -965,4 +979,6 @@ function get(url, options, cb) {
   return req;
 }
 
-module.exports = { Agent, ClientRequest, IncomingMessage, ResponseParser, globalAgent, request, get, urlToOptions };
+module.exports = {
+  Agent, ClientRequest, IncomingMessage, ResponseParser, globalAgent, request, get, urlToOptions, validateHeader,
+};
