@@ -341,22 +341,50 @@ for (const name of Object.keys(types)) Object.defineProperty(types[name], 'name'
 
 // ---- styleText -----------------------------------------------------------------------------------
 
-function styleText(format, text) {
+function isStreamLike(value) {
+  return value !== null && typeof value === 'object' &&
+    ['pipe', 'write', 'getReader', 'getWriter'].some((name) => typeof value[name] === 'function');
+}
+
+// Colours only for a terminal that shows them (or with FORCE_COLOR), as Node decides for its own output.
+function shouldColorize(stream) {
+  const force = process.env.FORCE_COLOR;
+  if (force !== undefined) return force === '' || force === 'true' || Number(force) > 0;
+  if (!stream || !stream.isTTY) return false;
+  return typeof stream.getColorDepth === 'function' ? stream.getColorDepth() > 2 : true;
+}
+
+// util.styleText: opening codes in order, closing codes in reverse. By default the text is styled only when
+// standard output is a terminal that shows colours (options.stream picks another stream;
+// options.validateStream: false styles it always).
+function styleText(format, text, { validateStream = true, stream = process.stdout } = {}) {
   internal.errors.validateString(text, 'text');
+  if (typeof validateStream !== 'boolean') {
+    throw internal.errors.invalidArgType('options.validateStream', 'of type boolean', validateStream);
+  }
+  let skip = false;
+  if (validateStream) {
+    if (!isStreamLike(stream)) {
+      throw internal.errors.invalidArgType('stream', 'an instance of ReadableStream, WritableStream, or Stream', stream);
+    }
+    skip = !shouldColorize(stream);
+  }
   const colors = inspect.colors;
   const formats = Array.isArray(format) ? format : [format];
   let open = '';
   let close = '';
   for (let i = 0; i < formats.length; i++) {
     const key = formats[i];
-    const codes = typeof key === 'string' && Object.hasOwn(colors, key) ? colors[key] : undefined;
-    if (codes === undefined) {
-      throw internal.errors.invalidArgValue('format', key, `must be one of: ${Object.keys(colors).join(', ')}`);
+    const codes = colors[key];
+    if (codes == null) {
+      const names = Object.keys(colors).map((name) => `'${name}'`).join(', ');
+      throw internal.errors.invalidArgValue('format', key, `must be one of: ${names}`);
     }
+    if (skip) continue;
     open += `\x1b[${codes[0]}m`;
     close = `\x1b[${codes[1]}m${close}`;
   }
-  return open + text + close;
+  return skip ? text : open + text + close;
 }
 
 // ---- parseArgs -----------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 const { styleText } = require('util');
 
 console.log(JSON.stringify(styleText('red', 'x')));
-console.log(JSON.stringify(styleText(['bold', 'underline', 'green'], 'text')));
+console.log(JSON.stringify(styleText(['bold', 'underline', 'green'], 'text', { validateStream: false })));
 console.log(JSON.stringify(styleText([], 'plain')));
 for (const bad of ['nope', ['red', 'blinking'], 5]) {
   try {
@@ -13,6 +13,13 @@ for (const bad of ['nope', ['red', 'blinking'], 5]) {
 }
 try {
   styleText('red', 42);
+} catch (err) {
+  console.log(err.name, err.code, err.message);
+}
+// Styled only for a terminal by default; validateStream: false styles always; aliases such as grey work.
+console.log(JSON.stringify(styleText(['red', 'grey'], 'x', { validateStream: false })));
+try {
+  styleText('red', 'x', { stream: 1 });
 } catch (err) {
   console.log(err.name, err.code, err.message);
 }
