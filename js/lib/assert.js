@@ -75,31 +75,36 @@ class AssertionError extends Error {
 
 // Throws the Error given as message unchanged, or an AssertionError with the other fields.
 // stackStartFn is the public function that failed: the stack starts at its caller.
-function raise(message, actual, expected, operator, stackStartFn) {
+// `generated` marks a message that assert wrote itself (generatedMessage: true), as Node does when the
+// caller gave none.
+function raise(message, actual, expected, operator, stackStartFn, generated = false) {
   if (message instanceof Error) throw message;
-  throw new AssertionError({ message, actual, expected, operator, stackStartFn });
+  const err = new AssertionError({ message, actual, expected, operator, stackStartFn });
+  if (generated) err.generatedMessage = true;
+  throw err;
 }
 
 function innerOk(stackStartFn, argCount, value, message) {
   if (value) return;
+  const generated = message == null;
   if (argCount === 0) {
     message = 'No value argument passed to `assert.ok()`';
-  } else if (message === undefined) {
+  } else if (message == null) {
     message = `The expression evaluated to a falsy value:\n\n  assert(${inspect(value)})\n`;
   }
-  raise(message, value, true, '==', stackStartFn);
+  raise(message, value, true, '==', stackStartFn, generated);
 }
 
 function ok(...args) {
   innerOk(ok, args.length, args[0], args[1]);
 }
 
-function assert(value, message) {
-  innerOk(assert, 2, value, message);
+function assert(...args) {
+  innerOk(assert, args.length, args[0], args[1]);
 }
 
-function fail(message = 'Failed') {
-  raise(message, undefined, undefined, 'fail', fail);
+function fail(message) {
+  raise(message === undefined ? 'Failed' : message, undefined, undefined, 'fail', fail, message === undefined);
 }
 
 function bothNaN(a, b) {
@@ -265,7 +270,7 @@ function match(string, regexp, message) {
   const text =
     message ||
     `The input did not match the regular expression ${inspect(regexp)}. Input:\n\n${inspect(string)}\n`;
-  raise(text, string, regexp, 'match', match);
+  raise(text, string, regexp, 'match', match, !message);
 }
 
 function doesNotMatch(string, regexp, message) {
@@ -274,19 +279,37 @@ function doesNotMatch(string, regexp, message) {
   const text =
     message ||
     `The input was expected to not match the regular expression ${inspect(regexp)}. Input:\n\n${inspect(string)}\n`;
-  raise(text, string, regexp, 'doesNotMatch', doesNotMatch);
+  raise(text, string, regexp, 'doesNotMatch', doesNotMatch, !message);
 }
 
+// Any value other than null or undefined fails, an Error too: the AssertionError names it, and its stack
+// continues with the frames of the original error.
 function ifError(value) {
   if (value === null || value === undefined) return;
-  if (value instanceof Error) throw value;
-  throw new AssertionError({
-    message: `ifError got unwanted exception: ${inspect(value)}`,
-    actual: value,
-    expected: null,
-    operator: 'ifError',
-    stackStartFn: ifError,
-  });
+  let message = 'ifError got unwanted exception: ';
+  if (typeof value === 'object' && typeof value.message === 'string') {
+    message += value.message.length === 0 && value.constructor ? value.constructor.name : value.message;
+  } else {
+    message += inspect(value);
+  }
+  const err = new AssertionError({ actual: value, expected: null, operator: 'ifError', message, stackStartFn: ifError });
+  const original = value.stack;
+  if (typeof original === 'string') {
+    const start = original.indexOf('\n    at');
+    if (start !== -1) {
+      const originalFrames = original.slice(start + 1).split('\n');
+      let frames = String(err.stack).split('\n');
+      for (const frame of originalFrames) {
+        const at = frames.indexOf(frame);
+        if (at !== -1) {
+          frames = frames.slice(0, at);
+          break;
+        }
+      }
+      err.stack = `${frames.join('\n')}\n${originalFrames.join('\n')}`;
+    }
+  }
+  throw err;
 }
 
 Object.assign(assert, {
