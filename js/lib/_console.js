@@ -31,7 +31,24 @@ function write(fd, args) {
   let text =
     args.length === 1 && typeof args[0] === 'string' ? args[0] : util().formatWithOptions(kNoColors, ...args);
   if (indent !== '') text = indent + text.replaceAll('\n', `\n${indent}`);
-  op_write(fd, `${text}\n`);
+  writeOut(fd, `${text}\n`);
+}
+
+// Straight to the descriptor, unless the standard stream exists and asks for the write (its write was
+// replaced, or it holds output back); a failed write becomes the stream's 'error'. The stream module is
+// not loaded for this.
+function writeOut(fd, text) {
+  const target = internal.consoleTarget;
+  const stream = target === undefined ? undefined : target(fd);
+  if (stream !== undefined) {
+    stream.write(text);
+    return;
+  }
+  try {
+    op_write(fd, text);
+  } catch (err) {
+    require('_stdio').consoleWriteFailed(fd, err);
+  }
 }
 
 // Milliseconds as the console prints them: "1.234s" from a second on, else "12.345ms" without trailing zeros.

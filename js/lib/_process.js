@@ -15,31 +15,14 @@ const {
   op_hrtime,
   op_rss,
   op_write,
-  op_isatty,
-  op_read_stdin_line,
-  op_read_stdin_all,
 } = internal.ops;
 
 const EventEmitter = require('events');
 
 const kNsPerSec = 1e9;
-const kColumns = 80;
-const kRows = 24;
 const kUmask = 0o022;
 const kAbortCode = 134;
 const kNodeVersion = '20.0.0';
-
-// Buffer and setImmediate are loaded by the bootstrap before any stream is used; reaching them through
-// require keeps this module independent of the order in which the globals are defined.
-let bufferCtor;
-function lazyBuffer() {
-  if (bufferCtor === undefined) bufferCtor = require('buffer').Buffer;
-  return bufferCtor;
-}
-
-function lazySetImmediate(fn) {
-  return require('timers').setImmediate(fn);
-}
 
 // process.env: every access goes to the real environment, so values are always strings and changes are
 // seen by child processes and other runtimes at once.
@@ -74,115 +57,6 @@ const envHandler = {
     return true;
   },
 };
-
-// Output stream over descriptor 1 or 2. Writes are synchronous: the bytes are out when write returns.
-function WriteStream(fd) {
-  EventEmitter.call(this);
-  this.fd = fd;
-  this.writable = true;
-  this.isTTY = op_isatty(fd);
-  this.columns = this.isTTY ? kColumns : undefined;
-  this.rows = this.isTTY ? kRows : undefined;
-}
-Object.setPrototypeOf(WriteStream.prototype, EventEmitter.prototype);
-Object.setPrototypeOf(WriteStream, EventEmitter);
-
-WriteStream.prototype.write = function write(chunk, encoding, cb) {
-  if (typeof encoding === 'function') {
-    cb = encoding;
-    encoding = undefined;
-  }
-  if (typeof chunk === 'string') {
-    if (encoding !== undefined && encoding !== null && encoding !== 'utf8') {
-      op_write(this.fd, internal.encodeString(chunk, encoding));
-    } else {
-      op_write(this.fd, chunk);
-    }
-  } else if (chunk instanceof Uint8Array) {
-    op_write(this.fd, chunk);
-  } else {
-    throw internal.errors.invalidArgType('chunk', 'of type string or an instance of Buffer or Uint8Array', chunk);
-  }
-  if (typeof cb === 'function') process.nextTick(cb);
-  return true;
-};
-
-WriteStream.prototype.end = function end(chunk, encoding, cb) {
-  if (typeof chunk === 'function') {
-    cb = chunk;
-  } else if (chunk !== null && chunk !== undefined) {
-    this.write(chunk, encoding);
-  }
-  if (typeof cb === 'function') process.nextTick(cb);
-  return this;
-};
-
-WriteStream.prototype.getColorDepth = function getColorDepth() {
-  return this.isTTY ? 8 : 1;
-};
-
-WriteStream.prototype.hasColors = function hasColors() {
-  return this.isTTY;
-};
-
-WriteStream.prototype.cork = function cork() {};
-WriteStream.prototype.uncork = function uncork() {};
-
-// Standard input. It is consumed once: the first resume() reads it (line by line from a terminal, whole
-// otherwise) in an immediate, then "end" and "close" follow.
-function ReadStream() {
-  EventEmitter.call(this);
-  this.fd = 0;
-  this.isTTY = op_isatty(0);
-  this._encoding = null;
-  this._flowing = false;
-  this.on('newListener', (event) => {
-    if (event === 'data' || event === 'readable' || event === 'end') this.resume();
-  });
-}
-Object.setPrototypeOf(ReadStream.prototype, EventEmitter.prototype);
-Object.setPrototypeOf(ReadStream, EventEmitter);
-
-ReadStream.prototype.setEncoding = function setEncoding(enc) {
-  this._encoding = enc;
-  return this;
-};
-
-ReadStream.prototype.resume = function resume() {
-  if (this._flowing) return this;
-  this._flowing = true;
-  lazySetImmediate(() => flowStdin(this));
-  return this;
-};
-
-ReadStream.prototype.pause = function pause() {
-  return this;
-};
-
-ReadStream.prototype[Symbol.asyncIterator] = async function* stdinChunks() {
-  const bytes = internal.asBuffer(op_read_stdin_all());
-  if (bytes.length === 0) return;
-  yield hasEncoding(this) ? bytes.toString(this._encoding) : bytes;
-};
-
-function hasEncoding(stream) {
-  return stream._encoding !== null && stream._encoding !== undefined;
-}
-
-function flowStdin(stream) {
-  if (stream.isTTY) {
-    // Each read blocks the thread until a line is typed.
-    let line;
-    while ((line = op_read_stdin_line()) !== null) {
-      stream.emit('data', hasEncoding(stream) ? line : lazyBuffer().from(line));
-    }
-  } else {
-    const bytes = internal.asBuffer(op_read_stdin_all());
-    if (bytes.length > 0) stream.emit('data', hasEncoding(stream) ? bytes.toString(stream._encoding) : bytes);
-  }
-  stream.emit('end');
-  stream.emit('close');
-}
 
 function toInt32(value) {
   return Number(value) | 0;
@@ -352,9 +226,19 @@ process.features = { inspector: false, ipv6: true, tls: true, typescript: false 
 process.config = { variables: {} };
 Object.defineProperty(process, '_exiting', { value: false, writable: true, enumerable: false, configurable: true });
 process.env = new Proxy({}, envHandler);
-process.stdout = new WriteStream(1);
-process.stderr = new WriteStream(2);
-process.stdin = new ReadStream();
+// The standard streams are made on first use (the stream classes load only then).
+for (const [name, fd] of [['stdin', 0], ['stdout', 1], ['stderr', 2]]) {
+  Object.defineProperty(process, name, {
+    configurable: true,
+    enumerable: true,
+    get() {
+      return require('_stdio').stdioStream(fd);
+    },
+    set(value) {
+      Object.defineProperty(process, name, { value, writable: true, configurable: true, enumerable: true });
+    },
+  });
+}
 
 process.cwd = cwd;
 process.chdir = chdir;

@@ -714,14 +714,13 @@ function close(fd, cb) {
   process.nextTick(callback, error);
 }
 
-function createReadStream() {
-  throw internal.errors.codeError(Error, 'ERR_NOT_SUPPORTED',
-    'fs.createReadStream is not supported by Zelk yet; use fs.readFile');
+// The file streams live in their own module, loaded with the stream classes on first use.
+function createReadStream(path, options) {
+  return require('_fs_streams').createReadStream(path, options);
 }
 
-function createWriteStream() {
-  throw internal.errors.codeError(Error, 'ERR_NOT_SUPPORTED',
-    'fs.createWriteStream is not supported by Zelk yet; use fs.writeFile / appendFile');
+function createWriteStream(path, options) {
+  return require('_fs_streams').createWriteStream(path, options);
 }
 
 // ---- FileHandle (fs.promises.open) ----
@@ -756,7 +755,19 @@ class FileHandle {
   }
 
   async close() {
-    closeSync(this.fd);
+    // A second close (the handle's stream may have closed it) does nothing, as in Node.
+    if (this.fd === -1) return;
+    const fd = this.fd;
+    this.fd = -1;
+    closeSync(fd);
+  }
+
+  createReadStream(options) {
+    return createReadStream(null, { ...options, fd: this });
+  }
+
+  createWriteStream(options) {
+    return createWriteStream(null, { ...options, fd: this });
   }
 }
 
@@ -867,3 +878,16 @@ module.exports = {
   createReadStream,
   createWriteStream,
 };
+
+for (const name of ['ReadStream', 'WriteStream']) {
+  Object.defineProperty(module.exports, name, {
+    configurable: true,
+    enumerable: true,
+    get() {
+      return require('_fs_streams')[name];
+    },
+    set(value) {
+      Object.defineProperty(module.exports, name, { value, writable: true, configurable: true, enumerable: true });
+    },
+  });
+}

@@ -27,6 +27,8 @@ constexpr IoCondition kIoConditions[] = {
     {"ETIMEDOUT", "operation timed out"},
     {"EBUSY", "resource busy or locked"},
     {"EXDEV", "cross-device link not permitted"},
+    {"EPIPE", "broken pipe"},
+    {"ENOSPC", "no space left on device"},
     {"EIO", "i/o error"},
 };
 
@@ -34,7 +36,7 @@ constexpr std::pair<int, std::string_view> kErrnoCodes[] = {
     {ENOENT, "ENOENT"},       {EACCES, "EACCES"},       {EPERM, "EACCES"},   {ECONNREFUSED, "ECONNREFUSED"},
     {ECONNRESET, "ECONNRESET"}, {EADDRINUSE, "EADDRINUSE"}, {EEXIST, "EEXIST"}, {ENOTDIR, "ENOTDIR"},
     {EISDIR, "EISDIR"},       {ENOTEMPTY, "ENOTEMPTY"}, {EINVAL, "EINVAL"},  {ETIMEDOUT, "ETIMEDOUT"},
-    {EBUSY, "EBUSY"},         {EXDEV, "EXDEV"},
+    {EBUSY, "EBUSY"},         {EXDEV, "EXDEV"},         {EPIPE, "EPIPE"},    {ENOSPC, "ENOSPC"},
 };
 
 const OpValue kUndefined;

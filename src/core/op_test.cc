@@ -19,8 +19,9 @@ TEST(OpError, IoMessageAndProps) {
   const Case cases[] = {
       {ENOENT, "open", "data.txt", "ENOENT: no such file or directory, open 'data.txt'", "ENOENT"},
       {EPERM, "unlink", "x", "EACCES: permission denied, unlink 'x'", "EACCES"},
-      {EPIPE, "write", std::nullopt, "EIO: i/o error, write", "EIO"},
-      {ENOSPC, "write", "f", "EIO: i/o error, write 'f'", "EIO"},
+      {EPIPE, "write", std::nullopt, "EPIPE: broken pipe, write", "EPIPE"},
+      {ENOSPC, "write", "f", "ENOSPC: no space left on device, write 'f'", "ENOSPC"},
+      {ENXIO, "write", "f", "EIO: i/o error, write 'f'", "EIO"},
       {EXDEV, "rename", "a", "EXDEV: cross-device link not permitted, rename 'a'", "EXDEV"},
   };
   for (const auto& c : cases) {

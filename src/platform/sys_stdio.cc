@@ -5,10 +5,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -84,6 +87,57 @@ int write_std(StdStream stream, const std::uint8_t* data, std::size_t size) {
 bool std_is_tty(int fd) {
   if (fd < 0 || fd > 2) return false;
   return isatty(fd) == 1;
+}
+
+bool fd_is_tty(int fd) { return fd >= 0 && isatty(fd) == 1; }
+
+std::optional<std::pair<int, int>> tty_size(int fd) {
+  struct winsize ws {};
+  if (fd < 0 || ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return std::nullopt;
+  return std::pair<int, int>(ws.ws_col, ws.ws_row);
+}
+
+namespace {
+
+struct SavedTermios {
+  std::mutex lock;
+  int fd = -1;
+  struct termios mode {};
+};
+
+SavedTermios& saved_termios() {
+  static SavedTermios saved;
+  return saved;
+}
+
+void restore_termios() {
+  SavedTermios& s = saved_termios();
+  std::lock_guard hold(s.lock);
+  if (s.fd >= 0) tcsetattr(s.fd, TCSANOW, &s.mode);
+}
+
+}  // namespace
+
+int tty_set_raw(int fd, bool raw) {
+  SavedTermios& s = saved_termios();
+  std::lock_guard hold(s.lock);
+  if (s.fd < 0) {
+    if (!raw) return 0;
+    if (tcgetattr(fd, &s.mode) != 0) return errno;
+    s.fd = fd;
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(restore_termios); });
+  }
+  if (!raw) return tcsetattr(fd, TCSADRAIN, &s.mode) == 0 ? 0 : errno;
+  struct termios mode = s.mode;
+  // As libuv's raw mode: bytes as typed, no echo, no signal characters, no output processing changes.
+  mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  mode.c_oflag |= ONLCR;
+  mode.c_cflag |= CS8;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSADRAIN, &mode) == 0 ? 0 : errno;
 }
 
 std::expected<std::optional<std::string>, int> read_stdin_line() {

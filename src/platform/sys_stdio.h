@@ -7,6 +7,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelk::platform {
@@ -31,6 +32,16 @@ int write_std(StdStream stream, const std::uint8_t* data, std::size_t size);
 
 // True when descriptor 0, 1 or 2 is a terminal; false for every other number.
 bool std_is_tty(int fd);
+
+// True when the descriptor (any number) is a terminal.
+bool fd_is_tty(int fd);
+
+// The terminal's size as {columns, rows}; nullopt when fd is not a terminal or reports no size.
+std::optional<std::pair<int, int>> tty_size(int fd);
+
+// Switches the terminal to raw mode (no line buffering, no echo, no signal keys) or back to the mode it
+// had before the first switch. The original mode is restored when the process exits. Returns 0 or errno.
+int tty_set_raw(int fd, bool raw);
 
 // Reads one line of standard input, its "\n" kept; the last line may lack it. nullopt at end of input.
 // Bytes beyond the line stay in a process-wide buffer that both reads consume first.

@@ -331,6 +331,11 @@ void start(uv_loop_t* loop, SpawnRequest request, NoInput no_input, OpCompletion
 
 }  // namespace
 
+std::vector<std::string> spawn_environment() { return current_environment(); }
+int spawn_signal_number(const Json& value) { return signal_number(value); }
+std::string spawn_signal_name(int sig) { return signal_name(sig); }
+OpError spawn_start_error(int uv_err, const std::string& file) { return spawn_error(uv_err, file); }
+
 void start_child(void* uv_loop, SpawnRequest request, NoInput no_input, OpCompletion done) {
   start(static_cast<uv_loop_t*>(uv_loop), std::move(request), no_input, std::move(done), nullptr);
 }
@@ -341,7 +346,12 @@ OpResult op_spawn_sync(OpState&, OpArgs args) {
   uv_loop_t loop;
   if (int r = uv_loop_init(&loop); r < 0) return std::unexpected(spawn_error(r, request->file));
   std::optional<OpResult> outcome;
-  start_child(&loop, std::move(*request), NoInput::Inherit, [&outcome](OpResult r) { outcome = std::move(r); });
+  // The child reads the parent's standard input only when asked to (stdio 'inherit'); otherwise, as with
+  // Node's default pipe, it gets an empty one.
+  Json options = json_arg(args, 2);
+  const Json* inherit = option(options, "inheritStdin");
+  NoInput no_input = inherit && inherit->is_bool() && inherit->as_bool() ? NoInput::Inherit : NoInput::Null;
+  start_child(&loop, std::move(*request), no_input, [&outcome](OpResult r) { outcome = std::move(r); });
   uv_run(&loop, UV_RUN_DEFAULT);
   uv_loop_close(&loop);
   return std::move(*outcome);

@@ -38,6 +38,13 @@ enum class NoInput { Inherit, Null };
 // through `done` (before this returns).
 void start_child(void* uv_loop, SpawnRequest request, NoInput no_input, OpCompletion done);
 
+// Shared with the streaming children (pipe_ops.cc): the parent's environment as "NAME=value" entries,
+// signal names and numbers, and the error of a failed start.
+std::vector<std::string> spawn_environment();
+int spawn_signal_number(const Json& value);
+std::string spawn_signal_name(int sig);
+OpError spawn_start_error(int uv_err, const std::string& file);
+
 OpResult op_spawn_sync(OpState&, OpArgs args);
 AsyncOpResult op_spawn(OpState&, OpArgs args);
 

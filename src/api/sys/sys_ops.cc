@@ -86,15 +86,15 @@ OpResult op_write(OpState&, OpArgs args) {
   auto data = bytes_arg(args, 1, "data");
   if (!data) return std::unexpected(data.error());
   int err = platform::write_std(stream_for_fd(fd_to_int32(*fd)), data->data(), data->size());
-  // A reader that went away (broken pipe) is not the writer's failure.
-  if (err != 0 && err != EPIPE) return std::unexpected(OpError::io(err, "write"));
+  // A reader that went away reports EPIPE, which the stream turns into its 'error' (as Node does).
+  if (err != 0) return std::unexpected(OpError::io(err, "write"));
   return OpValue();
 }
 
 OpResult op_isatty(OpState&, OpArgs args) {
   auto fd = number_arg(args, 0, "fd");
   if (!fd) return std::unexpected(fd.error());
-  return OpValue(platform::std_is_tty(fd_to_int32(*fd)));
+  return OpValue(platform::fd_is_tty(fd_to_int32(*fd)));
 }
 
 OpResult op_read_stdin_line(OpState&, OpArgs) {
@@ -242,6 +242,7 @@ void register_ops(Extension& ext) {
   ext.add_ops(kOps);
   register_crypto_ops(ext);
   register_spawn_ops(ext);
+  register_pipe_ops(ext);
 }
 
 }  // namespace zelk::api::sys

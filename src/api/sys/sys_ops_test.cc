@@ -112,7 +112,7 @@ TEST(SysWrite, ArgumentErrorsNameTheArgument) {
   }
 }
 
-TEST(SysWrite, BrokenPipeAndMissingStreamAreIgnored) {
+TEST(SysWrite, BrokenPipeIsReportedAndMissingStreamIgnored) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
   close(p[0]);  // nobody will ever read
@@ -124,8 +124,8 @@ TEST(SysWrite, BrokenPipeAndMissingStreamAreIgnored) {
   auto missing = call(op_write, {1, "lost"});
   dup2(saved, 1);
   close(saved);
-  ASSERT_TRUE(broken.has_value());
-  EXPECT_TRUE(broken->is_undefined());
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_EQ(broken.error().props["code"], Json("EPIPE"));
   ASSERT_TRUE(missing.has_value());
   EXPECT_TRUE(missing->is_undefined());
 }
@@ -146,7 +146,7 @@ TEST(SysStdio, MissingStandardDescriptorsAreReservedWithDevNull) {
   EXPECT_EQ(n, 0);  // reads as empty input
 }
 
-TEST(SysIsatty, OnlyStandardDescriptorsCanBeTerminals) {
+TEST(SysIsatty, DescriptorsThatAreNotTerminals) {
   EXPECT_EQ(call(op_isatty, {3})->json(), Json(false));
   EXPECT_EQ(call(op_isatty, {-1})->json(), Json(false));
   int devnull = open("/dev/null", O_RDONLY);

@@ -3,7 +3,7 @@ const { execFile, exec } = require('child_process');
 const { promisify } = require('util');
 
 function watch(label, child) {
-  console.log(label, 'child', child.pid, child.kill(), typeof child.on);
+  console.log(label, 'child', typeof child.pid, typeof child.kill, typeof child.on);
   child.on('exit', (code, signal) => console.log(label, 'exit', code, signal));
 }
 
@@ -30,8 +30,11 @@ const steps = [
     await promisify(exec)('exit 9').catch((e) => console.log('promisified rejects', e.code, e.stdout, e.stderr));
   },
   () => {
-    execFile(42, (err, stdout, stderr) => console.log('bad file', err.code, JSON.stringify(stdout), JSON.stringify(stderr)))
-      .on('exit', (code) => console.log('bad file exit', code));
+    try {
+      execFile(42, () => console.log('never called'));
+    } catch (err) {
+      console.log('bad file', err.code);
+    }
   },
 ];
 

@@ -34,8 +34,8 @@ const cases = [
   ['data object', () => fs.appendFileSync(base + '/d', { toString: () => 'x' })],
   ['readFile no callback', () => fs.readFile(file)],
   ['stat callback not a function', () => fs.stat(file, 'nope')],
-  ['createReadStream', () => fs.createReadStream(file)],
-  ['createWriteStream', () => fs.createWriteStream(file)],
+  ['createReadStream', () => fs.createReadStream(file).destroy()],
+  ['createWriteStream', () => fs.createWriteStream(base + '/w').destroy()],
 ];
 for (const [what, fn] of cases) sync(what, fn);
 console.log('bad data wrote nothing', !fs.existsSync(base + '/d'));

@@ -1,4 +1,5 @@
-// stdout/stderr write synchronously; callbacks run on the next tick; bad chunks throw.
+// stdout/stderr write synchronously; callbacks run on the next tick; bad chunks throw. Piped, the streams
+// are not terminals.
 const out = process.stdout;
 console.log(out.write('a\n', () => console.log('callback')));
 out.write('b\n', 'utf8');
@@ -6,8 +7,7 @@ out.write(Buffer.from('c\n'));
 out.write(new Uint8Array([100, 10]));
 out.write('650a', 'hex');
 out.write('Zgo=', 'base64');
-console.log(out.end('f\n') === out, out.writable);
-out.end(() => console.log('end callback'));
+console.log(out.writable, out.writableLength, out instanceof require('stream').Writable);
 for (const bad of [5, { a: 1 }, null]) {
   try {
     out.write(bad);
@@ -16,5 +16,5 @@ for (const bad of [5, { a: 1 }, null]) {
   }
 }
 process.stderr.write('to stderr\n');
-console.log(out.fd, process.stderr.fd, out.isTTY, out.columns, out.getColorDepth(), out.hasColors());
+console.log(out.fd, process.stderr.fd, out.isTTY, out.columns, out._isStdio);
 console.log('sync');
