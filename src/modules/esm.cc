@@ -52,7 +52,7 @@ std::string cjs_value_expression(std::string_view path) {
 }
 
 std::string cjs_function_source(std::string_view text) {
-  return "(function (exports, require, module, __filename, __dirname) {" + std::string(text) + "\n})";
+  return "(function (exports, require, module, __filename, __dirname) {\n\n" + std::string(text) + "\n})";
 }
 
 std::string export_names_query(std::string_view value_expression) {
