@@ -77,21 +77,27 @@ let ticks = [];
 let tickIndex = 0;
 let inUncaughtHandler = false;
 
+// Each tick is three entries: the callback, its arguments and the async context frame it was queued in.
 internal.queueTick = function queueTick(callback, args) {
-  ticks.push(callback, args);
+  ticks.push(callback, args, internal.getAsyncFrame());
 };
 
 internal.processTicksAndRejections = function processTicksAndRejections() {
+  const outer = internal.getAsyncFrame();
   do {
     while (tickIndex < ticks.length) {
       const callback = ticks[tickIndex];
       const args = ticks[tickIndex + 1];
-      tickIndex += 2;
+      const frame = ticks[tickIndex + 2];
+      tickIndex += 3;
+      if (frame !== outer) internal.setAsyncFrame(frame);
       try {
         if (args === undefined) callback();
         else callback(...args);
       } catch (err) {
         internal.uncaught(err, false);
+      } finally {
+        if (frame !== outer) internal.setAsyncFrame(outer);
       }
     }
     ticks = [];
@@ -214,10 +220,20 @@ function defineLazy(name, compute) {
 }
 
 for (const name of ['TextEncoder', 'TextDecoder', 'atob', 'btoa', 'fetch', 'Headers', 'Request', 'Response',
-  'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'structuredClone', 'DOMException', 'Blob']) {
+  'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'CustomEvent', 'structuredClone', 'DOMException', 'Blob']) {
   defineLazy(name, () => internal.require('_web')[name]);
 }
 defineLazy('URL', () => internal.require('url').URL);
+internal.engineClock = globalThis.performance;
+defineLazy('performance', () => internal.require('perf_hooks').performance);
+defineLazy('File', () => internal.require('_web').File);
+for (const name of ['PerformanceEntry', 'PerformanceMark', 'PerformanceMeasure', 'PerformanceObserver',
+  'PerformanceObserverEntryList']) {
+  defineLazy(name, () => internal.require('perf_hooks')[name]);
+}
+for (const name of ['MessageChannel', 'MessagePort', 'MessageEvent', 'BroadcastChannel']) {
+  defineLazy(name, () => internal.require('_messaging')[name]);
+}
 defineLazy('URLSearchParams', () => internal.require('url').URLSearchParams);
 defineLazy('crypto', () => internal.require('crypto').webcrypto);
 defineLazy('Zelk', () => internal.require('zelk'));
@@ -313,6 +329,7 @@ internal.emitExit = function emitExit() {
 function importMain(filename) {
   import(filename).then(undefined, (err) => internal.uncaught(err, false));
 }
+internal.importMain = importMain;
 
 internal.runMain = function runMain(filename, kind) {
   if (kind === 'esm') {

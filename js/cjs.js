@@ -10,6 +10,7 @@
 const {
   op_module_resolve,
   op_module_kind,
+  op_module_note_kind,
   op_module_read,
   op_builtin_source,
   op_file_url,
@@ -126,6 +127,7 @@ function loadFile(filename, parent, isMain) {
   const cache = Module._cache;
   const cached = cache[filename];
   if (cached !== undefined) {
+    if (cached[kEsm] === true && !cached.loaded) throw requireCycleError(filename, parent);
     if (parent && !parent.children.includes(cached)) parent.children.push(cached);
     return cached;
   }
@@ -152,12 +154,29 @@ function loadFile(filename, parent, isMain) {
         throw err;
       }
     } else if (kind === 'esm') {
-      throw codeError(Error, 'ERR_REQUIRE_ESM',
-                      `require() of ES Module ${filename} is not supported by Zelk. Use import() instead.`, loadFile);
+      if (isMain) return runMainEsm(mod);
+      mod[kEsm] = true;
+      mod.exports = requireEsm(filename, parent);
     } else {
       const source = op_module_read(filename);
-      const fn = internal.compile(kFileHead + source + kTail, filename, kFileFirstLine);
-      fn.call(mod.exports, mod.exports, makeRequire(mod), mod, filename, mod.path);
+      let fn;
+      if (kind === 'auto') {
+        // CommonJS unless it fails to compile as such and compiles as an ES module.
+        try {
+          fn = internal.compile(kFileHead + source + kTail, filename, kFileFirstLine);
+        } catch (err) {
+          if (!(err instanceof SyntaxError) || !internal.parsesAsModule(source)) throw err;
+        }
+        op_module_note_kind(filename, fn === undefined ? 'esm' : 'cjs');
+        if (fn === undefined) {
+          if (isMain) return runMainEsm(mod);
+          mod[kEsm] = true;
+          mod.exports = requireEsm(filename, parent);
+        }
+      } else {
+        fn = internal.compile(kFileHead + source + kTail, filename, kFileFirstLine);
+      }
+      if (fn !== undefined) fn.call(mod.exports, mod.exports, makeRequire(mod), mod, filename, mod.path);
     }
   } catch (err) {
     if (cache[filename] === mod) delete cache[filename];
@@ -165,6 +184,59 @@ function loadFile(filename, parent, isMain) {
   }
   mod.loaded = true;
   return mod;
+}
+
+// A main file that turned out to be an ES module runs through import(), as when its kind is known up front.
+function runMainEsm(mod) {
+  delete Module._cache[mod.filename];
+  mainModule = undefined;
+  internal.importMain(mod.filename);
+  return mod;
+}
+
+// Marks the records of ES modules loaded by require().
+const kEsm = Symbol('esm');
+let esmRequireDepth = 0;
+
+function requireCycleError(filename, parent) {
+  return codeError(Error, 'ERR_REQUIRE_CYCLE_MODULE',
+                   `Cannot require() ES Module ${filename} in a cycle. (from ${referrerOf(parent)})` +
+                   ' A cycle involving require(esm) is not allowed to maintain invariants mandated by the ' +
+                   'ECMAScript specification. Try making at least part of the dependency in the graph lazily loaded.',
+                   loadFile);
+}
+
+// require() of an ES module: its namespace, loaded and evaluated synchronously; the value of its
+// "module.exports" export when it has one; with a default export (and no __esModule export), an object
+// that also says __esModule: true, so that code compiled from ES modules to CommonJS finds the default.
+function requireEsm(filename, parent) {
+  const from = referrerOf(parent);
+  let result;
+  esmRequireDepth++;
+  try {
+    result = internal.requireEsm(filename);
+  } finally {
+    esmRequireDepth--;
+  }
+  if (result[0] === 1) {
+    throw codeError(Error, 'ERR_REQUIRE_ASYNC_MODULE',
+                    'require() cannot be used on an ESM graph with top-level await. Use import() instead. To see ' +
+                    'where the top-level await comes from, use --experimental-print-required-tla.' +
+                    `\n  From ${from} \n  Requiring ${filename} `, loadFile);
+  }
+  if (result[0] === 2) throw requireCycleError(filename, parent);
+  const ns = result[1];
+  if ('module.exports' in ns) return ns['module.exports'];
+  if (!('default' in ns) || '__esModule' in ns) return ns;
+  const out = Object.create(null);
+  Object.defineProperty(out, Symbol.toStringTag, { value: 'Module' });
+  const keys = Object.keys(ns);
+  keys.push('__esModule');
+  keys.sort();
+  for (const key of keys) {
+    Object.defineProperty(out, key, { value: key === '__esModule' ? true : ns[key], enumerable: true, writable: true });
+  }
+  return Object.preventExtensions(out);
 }
 
 function validateId(id) {
@@ -233,7 +305,14 @@ function makeRequire(mod) {
   return require;
 }
 
+// The ES module loader's way to CommonJS files. While a require() of an ES module loads its graph, a
+// CommonJS module that is still running cannot be imported: its exports are not final.
 function requireFile(filename) {
+  const cached = Module._cache[filename];
+  if (esmRequireDepth > 0 && cached !== undefined && !cached.loaded && cached[kEsm] !== true) {
+    throw codeError(Error, 'ERR_REQUIRE_CYCLE_MODULE', `Cannot import CommonJS Module ${filename} in a cycle.`,
+                    requireFile);
+  }
   return loadFile(filename, null, false).exports;
 }
 

@@ -14,6 +14,7 @@ const {
   op_chdir,
   op_hrtime,
   op_rss,
+  op_process_ids,
   op_write,
 } = internal.ops;
 
@@ -97,8 +98,11 @@ hrtime.bigint = function bigint() {
   return BigInt(s) * 1000000000n + BigInt(ns);
 };
 
+// The engine's heap: everything it allocated (heapTotal), the part in use (heapUsed) and the bytes of
+// array buffers (external and arrayBuffers).
 function memoryUsage() {
-  return { rss: op_rss(), heapTotal: 0, heapUsed: 0, external: 0, arrayBuffers: 0 };
+  const heap = internal.heapStats();
+  return { rss: op_rss(), heapTotal: heap.total, heapUsed: heap.used, external: heap.external, arrayBuffers: heap.external };
 }
 
 memoryUsage.rss = function rss() {
@@ -114,13 +118,26 @@ function resourceUsage() {
 }
 
 function getuid() {
-  return 0;
+  return op_process_ids()[0];
 }
 
-// The group and effective ids answer like getuid. Permission checks that read both (isexe, under `which`)
-// give up when one of them is missing.
+function geteuid() {
+  return op_process_ids()[1];
+}
+
+function getgid() {
+  return op_process_ids()[2];
+}
+
+function getegid() {
+  return op_process_ids()[3];
+}
+
+// Node lists the effective group first when the system leaves it out.
 function getgroups() {
-  return [];
+  const ids = op_process_ids();
+  const groups = ids[4];
+  return groups.includes(ids[3]) ? groups : [...groups, ids[3]];
 }
 
 function kill() {
@@ -249,9 +266,9 @@ process.memoryUsage = memoryUsage;
 process.cpuUsage = cpuUsage;
 process.resourceUsage = resourceUsage;
 process.getuid = getuid;
-process.geteuid = getuid;
-process.getgid = getuid;
-process.getegid = getuid;
+process.geteuid = geteuid;
+process.getgid = getgid;
+process.getegid = getegid;
 process.getgroups = getgroups;
 process.kill = kill;
 process.abort = abort;

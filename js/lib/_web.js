@@ -53,8 +53,9 @@ const kErrorClasses = new Map(
   [EvalError, RangeError, ReferenceError, SyntaxError, TypeError, URIError].map((C) => [C.name, C]),
 );
 
-// Captured so that event time stamps keep working when a script replaces the global.
-const perf = performance;
+// The engine's clock, captured by the bootstrap before perf_hooks took over the global, so that event time
+// stamps keep working when a script replaces the global and loading this module never loads perf_hooks.
+const perf = internal.engineClock;
 
 let processModule;
 
@@ -706,6 +707,30 @@ class Blob {
   }
 }
 
+class File extends Blob {
+  constructor(fileBits, fileName, options = {}) {
+    if (arguments.length < 2) {
+      throw internal.errors.codeError(TypeError, 'ERR_MISSING_ARGS', 'The "fileBits" and "fileName" arguments must be specified');
+    }
+    super(fileBits, options);
+    this._name = String(fileName);
+    const lastModified = options?.lastModified;
+    this._lastModified = lastModified === undefined ? Date.now() : Number(lastModified);
+  }
+
+  get name() {
+    return this._name;
+  }
+
+  get lastModified() {
+    return this._lastModified;
+  }
+
+  get [Symbol.toStringTag]() {
+    return 'File';
+  }
+}
+
 function headerName(name) {
   const text = String(name);
   if (!kHeaderName.test(text)) throw new TypeError(`Header name must be a valid HTTP token ["${text}"]`);
@@ -1114,6 +1139,7 @@ module.exports = {
   AbortSignal,
   structuredClone,
   Blob,
+  File,
   Headers,
   Request,
   Response,

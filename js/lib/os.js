@@ -12,10 +12,14 @@ const devNull = process.platform === 'win32' ? '\\\\.\\nul' : '/dev/null';
 // Node reports the machine type in uname's spelling rather than its own architecture names.
 const MACHINE_NAMES = { arm64: 'arm64', x64: 'x86_64', ia32: 'i686' };
 
+const platformConstants = require('_constants');
 const constants = {
-  signals: { SIGHUP: 1, SIGINT: 2, SIGQUIT: 3, SIGKILL: 9, SIGTERM: 15 },
-  errno: {},
-  priority: {},
+  __proto__: null,
+  UV_UDP_REUSEADDR: 4,
+  dlopen: { __proto__: null, ...platformConstants.dlopen },
+  errno: { __proto__: null, ...platformConstants.errno },
+  signals: { __proto__: null, ...platformConstants.signals },
+  priority: { __proto__: null, ...platformConstants.priority },
 };
 
 function info() {

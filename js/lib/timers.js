@@ -7,6 +7,8 @@ const { op_timer_start, op_timer_cancel, op_timer_ref, op_timer_refresh, op_set_
 
 const TIMEOUT_MAX = 2147483647;
 const kRefed = Symbol('refed');
+// The async context frame current when the callback was scheduled, restored around it.
+const kFrame = Symbol('asyncFrame');
 const customPromisify = Symbol.for('nodejs.util.promisify.custom');
 
 // Every live timer, under its loop id and, once re-armed, also under its first id.
@@ -63,6 +65,7 @@ class Timeout {
     this._timerArgs = args;
     this._repeat = repeat ? delay : null;
     this._destroyed = false;
+    this[kFrame] = internal.getAsyncFrame();
     const id = op_timer_start(delay, repeat);
     this.#id = id;
     this.#loopId = id;
@@ -117,6 +120,7 @@ class Immediate {
     this._argv = args;
     this._destroyed = false;
     this[kRefed] = true;
+    this[kFrame] = internal.getAsyncFrame();
   }
 
   // The loop counts every queued immediate, so these only keep the flag for hasRef().
@@ -219,11 +223,16 @@ internal.fireTimer = function fireTimer(id) {
     untrack(timer);
   }
   const args = timer._timerArgs;
+  const frame = timer[kFrame];
+  const outer = internal.getAsyncFrame();
+  if (frame !== outer) internal.setAsyncFrame(frame);
   try {
     if (args === undefined) timer._onTimeout();
     else timer._onTimeout(...args);
   } catch (err) {
     uncaught(err);
+  } finally {
+    if (frame !== outer) internal.setAsyncFrame(outer);
   }
 };
 
@@ -241,11 +250,16 @@ internal.runImmediate = function runImmediate() {
   if (immediate === undefined || immediate._destroyed) return;
   immediate._destroyed = true;
   const args = immediate._argv;
+  const frame = immediate[kFrame];
+  const outer = internal.getAsyncFrame();
+  if (frame !== outer) internal.setAsyncFrame(frame);
   try {
     if (args === undefined) immediate._onImmediate();
     else immediate._onImmediate(...args);
   } catch (err) {
     uncaught(err);
+  } finally {
+    if (frame !== outer) internal.setAsyncFrame(outer);
   }
 };
 

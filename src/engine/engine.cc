@@ -9,7 +9,9 @@
 
 #include "core/builtin_js.h"
 #include "core/builtins.h"
+#include "engine/async_frames.h"
 #include "engine/module_loader.h"
+#include "engine/runtime_natives.h"
 #include "engine/value.h"
 #include "quickjs.h"
 
@@ -75,6 +77,7 @@ struct Engine::Impl {
   std::optional<std::int32_t> exit_request;
   Value internal;
   std::deque<Extension::Op> ops;  // stable addresses; the op functions index into it by magic
+  AsyncFrames frames;
 
   Impl(OpState& s, StartOperationFn start) : state(s), start_operation(std::move(start)) {}
 
@@ -82,6 +85,7 @@ struct Engine::Impl {
     clear();
     internal.reset();
     ops.clear();
+    if (ctx) frames.reset(ctx);
     if (ctx) JS_FreeContext(ctx);
     if (rt) JS_FreeRuntime(rt);
   }
@@ -182,6 +186,7 @@ struct Engine::Impl {
     }
     std::uint64_t id = start_operation(std::move(*r));
     pending.emplace(id, std::make_pair(std::move(resolve), std::move(reject)));
+    frames.capture(ctx, id);
     return promise;
   }
 
@@ -201,9 +206,10 @@ struct Engine::Impl {
   EngineResult<void> drain_jobs() {
     interrupt->entry_mark.store(interrupt->now_mark());
     std::optional<EngineError> err;
+    frames.begin_drain(ctx);
     for (;;) {
       JSContext* job_ctx = nullptr;
-      int r = JS_ExecutePendingJob(rt, &job_ctx);
+      int r = frames.run_job(rt, &job_ctx);
       if (r == 0) break;
       if (r < 0) {
         JSValue exc = JS_GetException(ctx);
@@ -228,6 +234,7 @@ struct Engine::Impl {
         break;
       }
     }
+    frames.end_drain(ctx);
     interrupt->entry_mark.store(0);
     if (!err && interrupt->terminated.load()) err = EngineError::terminated();
     if (err) return std::unexpected(*err);
@@ -326,18 +333,24 @@ JSValue native_compile(JSContext* ctx, JSValueConst, int argc, JSValueConst* arg
 
 JSValue native_run_microtasks(JSContext* ctx, JSValueConst, int, JSValueConst*) {
   JSRuntime* rt = JS_GetRuntime(ctx);
+  AsyncFrames& frames = impl_of(ctx)->frames;
+  frames.begin_drain(ctx);
   for (;;) {
     JSContext* job_ctx = nullptr;
-    int r = JS_ExecutePendingJob(rt, &job_ctx);
+    int r = frames.run_job(rt, &job_ctx);
     if (r == 0) break;
     if (r < 0) {
       // A job that throws does not stop the drain, unless JavaScript is being torn down.
       JSValue exc = JS_GetException(ctx);
       bool stop = JS_IsUncatchableError(exc) || impl_of(ctx)->interrupt->terminated.load();
-      if (stop) return JS_Throw(ctx, exc);
+      if (stop) {
+        frames.end_drain(ctx);
+        return JS_Throw(ctx, exc);
+      }
       JS_FreeValue(ctx, exc);
     }
   }
+  frames.end_drain(ctx);
   return JS_UNDEFINED;
 }
 
@@ -471,6 +484,9 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
     set_fn(ctx, internal, "terminate", native_terminate, 1);
     set_fn(ctx, internal, "proxyTarget", native_proxy_target, 1);
     set_fn(ctx, internal, "ownNonIndexKeys", native_own_non_index_keys, 2);
+    install_module_natives(ctx, internal);
+    install_runtime_natives(ctx, internal);
+    AsyncFrames::install(ctx, internal, [](JSContext* c) { return &impl_of(c)->frames; });
     JSValue fn = eval_global(ctx, *startup, "zelk:engine");
     if (JS_IsException(fn)) {
       JS_FreeValue(ctx, internal);
@@ -558,7 +574,10 @@ EngineResult<void> Engine::complete_op(std::uint64_t id, OpResult outcome) {
     JSValue arg = outcome ? to_js(ctx, std::move(*outcome)) : e.make_error(outcome.error());
     if (JS_IsException(arg)) return arg;
     JSValue fn = outcome ? funcs.first.get() : funcs.second.get();
+    // Settled with the frame current when the operation started, so its continuations run in it.
+    JSValue previous = e.frames.enter(ctx, id);
     JSValue res = JS_Call(ctx, fn, JS_UNDEFINED, 1, &arg);
+    e.frames.leave(ctx, previous);
     JS_FreeValue(ctx, arg);
     return res;
   });

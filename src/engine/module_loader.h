@@ -14,13 +14,26 @@
 // else is needed from the engine.
 #pragma once
 
-#include "zelk/op.h"
+#include <string_view>
 
-struct JSRuntime;
+#include "quickjs.h"
+#include "zelk/op.h"
 
 namespace zelk::engine {
 
 // Installs the hooks on rt; state must outlive the runtime.
 void install_module_loader(JSRuntime* rt, OpState& state);
+
+// Loads, links and evaluates the ES module at path synchronously, for require(). Returns [0, namespace];
+// [1] when the graph holds top-level await (checked before anything runs); [2] when evaluation did not
+// finish because the graph waits on a module being evaluated further up the stack. An exception while
+// loading or evaluating is thrown.
+JSValue require_module(JSContext* ctx, std::string_view path);
+
+// True when source compiles as an ES module.
+bool parses_as_module(JSContext* ctx, std::string_view source);
+
+// Sets internal.requireEsm(path) (require_module) and internal.parsesAsModule(source).
+void install_module_natives(JSContext* ctx, JSValueConst internal);
 
 }  // namespace zelk::engine

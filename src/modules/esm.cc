@@ -51,6 +51,10 @@ std::string cjs_value_expression(std::string_view path) {
   return std::string(kInternal) + ".requireFile(" + quote(path) + ")";
 }
 
+std::string cjs_function_source(std::string_view text) {
+  return "(function (exports, require, module, __filename, __dirname) {\n\n" + std::string(text) + "\n})";
+}
+
 std::string export_names_query(std::string_view value_expression) {
   return std::string(kInternal) + ".exportNames(" + std::string(value_expression) + ")";
 }
@@ -90,11 +94,18 @@ std::expected<EsmLoad, OpError> esm_load(OpState& state, std::string_view name) 
     return EsmLoad{json_module_source(body), ""};
   }
   if (kind == "cjs") return EsmLoad{"", cjs_value_expression(name)};
+  if (kind == "auto") {
+    return EsmLoad{esm_prelude(name) + *text, cjs_value_expression(name), true, cjs_function_source(*text)};
+  }
   return EsmLoad{esm_prelude(name) + *text, ""};
 }
 
+void note_kind(OpState& state, std::string_view path, std::string_view kind) {
+  package_cache(state).note_kind(std::string(path), std::string(kind));
+}
+
 EsmHooks esm_hooks() {
-  return EsmHooks{&esm_resolve, &esm_load, &export_names_query, &wrapper_source};
+  return EsmHooks{&esm_resolve, &esm_load, &export_names_query, &wrapper_source, &note_kind};
 }
 
 }  // namespace zelk::modules

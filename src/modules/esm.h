@@ -27,6 +27,11 @@ struct EsmLoad {
   // export_names_query(value_expression) as the script "zelk:loader" and passes the names it returns to
   // wrapper_source.
   std::string value_expression;
+  // For a file whose kind only its syntax decides: both forms are filled, and cjs_source holds the file
+  // as the CommonJS loader compiles it. The engine takes the CommonJS form when cjs_source compiles, the
+  // ES module form (source) when that fails and source compiles, and notes the decision with note_kind.
+  bool detect = false;
+  std::string cjs_source;
 };
 
 struct EsmHooks {
@@ -38,6 +43,8 @@ struct EsmHooks {
   std::expected<EsmLoad, OpError> (*load)(OpState& state, std::string_view name);
   std::string (*export_names_query)(std::string_view value_expression);
   std::string (*wrapper_source)(std::string_view value_expression, const std::vector<std::string>& names);
+  // Records the kind ("esm" or "cjs") that the parser decided for a file.
+  void (*note_kind)(OpState& state, std::string_view path, std::string_view kind);
 };
 
 std::expected<std::string, OpError> esm_resolve(OpState& state, std::string_view base, std::string_view specifier);
@@ -52,6 +59,8 @@ std::string esm_prelude(std::string_view path);
 std::string json_module_source(std::string_view json_text);
 std::string builtin_value_expression(std::string_view name);
 std::string cjs_value_expression(std::string_view path);
+// The file's text inside the function head and tail that the CommonJS loader compiles it with.
+std::string cjs_function_source(std::string_view text);
 std::string export_names_query(std::string_view value_expression);
 // Default export is the value itself; each name that is an ASCII identifier other than "default" becomes
 // a named export holding a snapshot of that property.

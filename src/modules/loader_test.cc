@@ -84,10 +84,9 @@ TEST_F(LoaderTest, RequiresFilesWithCacheCyclesAndJson) {
       "out.push(" + req + "('" + root_ + "/counter.js'), " + req + "('" + root_ + "/counter.js'));"
       "delete internal.Module._cache['" + root_ + "/counter.js'];"
       "out.push(" + req + "('" + root_ + "/counter.js'));"
-      "try { " + req + "('" + root_ + "/esm.mjs'); } catch (e) { fail(e); }");
+      "out.push(Object.keys(" + req + "('" + root_ + "/esm.mjs')).join());");
   EXPECT_EQ(out, "{\"early\":1}\nearly,late,seen\ntrue\n1\ntrue\ntrue\n{\"n\":[1,2]}\ntrue\nfalse\n1\n1\n2\n"
-                 "Error ERR_REQUIRE_ESM require() of ES Module " + root_ +
-                 "/esm.mjs is not supported by Zelk. Use import() instead.");
+                 "__esModule,default");
 }
 
 TEST_F(LoaderTest, RequireFunctionAndModuleBuiltin) {

@@ -46,6 +46,16 @@ OpResult op_module_kind(OpState& state, OpArgs args) {
   return OpValue(std::string(module_kind(*path, package_cache(state))));
 }
 
+// (path, kind): records the kind ("esm" or "cjs") that the parser decided for a file.
+OpResult op_module_note_kind(OpState& state, OpArgs args) {
+  auto path = string_arg(args, 0, "path");
+  if (!path) return std::unexpected(path.error());
+  auto kind = string_arg(args, 1, "kind");
+  if (!kind) return std::unexpected(kind.error());
+  package_cache(state).note_kind(std::string(*path), std::string(*kind));
+  return OpValue();
+}
+
 OpResult op_module_read(OpState&, OpArgs args) {
   auto path = string_arg(args, 0, "path");
   if (!path) return std::unexpected(path.error());
@@ -83,9 +93,10 @@ OpResult op_builtin_names(OpState& state, OpArgs) {
 }
 
 namespace {
-constexpr std::array<OpDecl, 7> kOps = {{
+constexpr std::array<OpDecl, 8> kOps = {{
     {"op_module_resolve", &op_module_resolve},
     {"op_module_kind", &op_module_kind},
+    {"op_module_note_kind", &op_module_note_kind},
     {"op_module_read", &op_module_read},
     {"op_builtin_source", &op_builtin_source},
     {"op_file_url", &op_file_url},

@@ -59,9 +59,17 @@ class PackageCache {
   // The record of dir/package.json, reading and parsing it on the first request only.
   const PackageJson* get(const std::string& dir);
   std::size_t reads() const { return reads_; }
+  // The kind ("esm" or "cjs") that the parser decided for a file whose kind neither its extension nor a
+  // "type" fixes; empty when not decided yet.
+  std::string_view noted_kind(const std::string& path) const {
+    auto it = kinds_.find(path);
+    return it == kinds_.end() ? std::string_view() : std::string_view(it->second);
+  }
+  void note_kind(const std::string& path, std::string kind) { kinds_[path] = std::move(kind); }
 
  private:
   std::unordered_map<std::string, std::unique_ptr<PackageJson>> entries_;
+  std::unordered_map<std::string, std::string> kinds_;
   std::size_t reads_ = 0;
 };
 

@@ -493,38 +493,11 @@ std::expected<std::string, OpError> resolve(std::string_view specifier, std::opt
   return resolve_package(specifier, referrer, base, cx);
 }
 
-bool has_module_syntax(std::string_view source) {
-  bool in_comment = false;
-  std::size_t pos = 0;
-  while (pos <= source.size()) {
-    std::size_t end = source.find('\n', pos);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.ends_with("\r")) line.remove_suffix(1);
-    // One physical line may hold several pieces: the text after a block comment's end is examined like a
-    // line of its own.
-    for (;;) {
-      if (in_comment) {
-        std::size_t close = line.find("*/");
-        if (close == std::string_view::npos) break;
-        line.remove_prefix(close + 2);
-        in_comment = false;
-      }
-      std::size_t start = line.find_first_not_of(" \t\f\v");
-      line = start == std::string_view::npos ? std::string_view() : line.substr(start);
-      if (line.starts_with("/*")) {
-        line.remove_prefix(2);
-        in_comment = true;
-        continue;
-      }
-      if (line.size() > 6 && (line.starts_with("import") || line.starts_with("export"))) {
-        char c = line[6];
-        if (c == ' ' || c == '\t' || c == '{' || c == '*' || c == '"' || c == '\'') return true;
-      }
-      break;
-    }
-    if (end == source.size()) break;
+bool may_have_module_syntax(std::string_view source) {
+  if (source.find("import") != std::string_view::npos || source.find("await") != std::string_view::npos) return true;
+  // "exports" (CommonJS) does not count.
+  for (std::size_t at = source.find("export"); at != std::string_view::npos; at = source.find("export", at + 6)) {
+    if (at + 6 >= source.size() || source[at + 6] != 's') return true;
   }
   return false;
 }
@@ -546,9 +519,11 @@ std::string_view module_kind(std::string_view path, PackageCache& packages, std:
     if (parent == dir || dir == ".") break;
     dir = std::move(parent);
   }
-  if (source) return has_module_syntax(*source) ? "esm" : "cjs";
-  auto text = read_file_bytes(std::string(path));
-  return text && has_module_syntax(*text) ? "esm" : "cjs";
+  std::string key(path);
+  if (std::string_view noted = packages.noted_kind(key); !noted.empty()) return noted;
+  if (source) return may_have_module_syntax(*source) ? "auto" : "cjs";
+  auto text = read_file_bytes(key);
+  return text && may_have_module_syntax(*text) ? "auto" : "cjs";
 }
 
 std::string_view main_file_kind(OpState& state, std::string_view path) {

@@ -30,15 +30,17 @@ std::expected<std::string, OpError> resolve(std::string_view specifier, std::opt
                                             Mode mode, const Builtins& builtins, PackageCache& packages);
 
 // "esm", "cjs" or "json" for a file path: by extension (.json, .mjs, .cjs), else by the "type" of the
-// nearest package.json that parses, else by scanning the source for import/export statements. `source`
-// is the file's text when the caller has already read it; otherwise the file is read (an unreadable file
-// scans as empty).
+// nearest package.json that parses, else the kind the engine's parser decided earlier for this file (see
+// PackageCache::note_kind). A file still undecided is "cjs" when its text cannot hold module syntax, and
+// "auto" when it may: the loader then compiles it as CommonJS and takes it for an ES module only when
+// that fails and it compiles as one. `source` is the file's text when the caller has already read it;
+// otherwise the file is read (an unreadable file counts as empty).
 std::string_view module_kind(std::string_view path, PackageCache& packages,
                              std::optional<std::string_view> source = std::nullopt);
 
-// True when a line of source starts with an import or export statement (outside block comments that
-// begin a line). String and template literals are not tracked.
-bool has_module_syntax(std::string_view source);
+// False when source holds none of the words that module syntax needs (import, export, await), so that it
+// is CommonJS without being parsed.
+bool may_have_module_syntax(std::string_view source);
 
 // The kind under which the runtime starts a main file: "esm" when the file exists and classifies as an
 // ES module, otherwise "cjs" (a missing file then fails in JavaScript with the module-not-found error).

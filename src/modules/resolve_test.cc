@@ -288,43 +288,30 @@ TEST_F(ResolveTest, ModuleKinds) {
     const char* want;
   } cases[] = {
       {"k/plain.json", "json"}, {"k/m.mjs", "esm"},       {"k/c.cjs", "cjs"},      {"k/mod/a.js", "esm"},
-      {"k/mod/sub/b.js", "esm"}, {"k/cjs/a.js", "cjs"},   {"k/odd/a.js", "esm"},   {"k/odd/b.js", "cjs"},
-      {"k/scan/esm.js", "esm"}, {"k/scan/cjs.js", "cjs"}, {"k/scan/missing.js", "cjs"},
+      {"k/mod/sub/b.js", "esm"}, {"k/cjs/a.js", "cjs"},   {"k/odd/a.js", "auto"},  {"k/odd/b.js", "cjs"},
+      {"k/scan/esm.js", "auto"}, {"k/scan/cjs.js", "cjs"}, {"k/scan/missing.js", "cjs"},
   };
   for (auto& c : cases) {
     EXPECT_EQ(module_kind(root_ + "/" + c.file, packages_), c.want) << c.file;
   }
+  // A decision noted for a file stands; an extension or a "type" still comes first.
+  packages_.note_kind(root_ + "/k/scan/esm.js", "esm");
+  packages_.note_kind(root_ + "/k/cjs/a.js", "esm");
+  EXPECT_EQ(module_kind(root_ + "/k/scan/esm.js", packages_), "esm");
+  EXPECT_EQ(module_kind(root_ + "/k/cjs/a.js", packages_), "cjs");
 }
 
-TEST(ModuleSyntax, ScansLines) {
+TEST(ModuleSyntax, WordsThatModuleSyntaxNeeds) {
   struct {
     const char* source;
     bool want;
   } cases[] = {
-      {"export const a = 1;", true},
-      {"import fs from 'fs';", true},
-      {"import{a}from'./a.js'", true},
-      {"import*as a from'./a.js'", true},
-      {"import'./side.js'", true},
-      {"import\"./side.js\"", true},
-      {"export\t{ a }", true},
-      {"\t  export default 1", true},
-      {"export{a}\r\n", true},
-      {"x\r\nimport a from 'a'\r\n", true},
-      {"import.meta.url", false},
-      {"import('./a.js')", false},
-      {"exports.a = 1", false},
-      {"exporter = 1", false},
-      {"const a = 1; export const b = 2;", false},
-      {"/*\nimport a from 'a'\n*/", false},
-      {"/* one line */ export const a = 1", true},
-      {"/*\n x */ import a from 'a'", true},
-      {"/*\n x */ /* y\nimport a from 'a'\n*/", false},
-      {"// import a from 'a'", false},
-      {"import", false},
-      {"", false},
+      {"export const a = 1;", true}, {"import fs from 'fs';", true}, {"await x;", true},
+      {"const s = `\nimport x from 'y'`;", true},  // the parser decides; only the words are looked for
+      {"exports.a = 1", false}, {"module.exports = 1; exports.b = 2", false}, {"exports.a = 1; export {}", true},
+      {"require('a')", false}, {"", false},
   };
-  for (auto& c : cases) EXPECT_EQ(has_module_syntax(c.source), c.want) << c.source;
+  for (auto& c : cases) EXPECT_EQ(may_have_module_syntax(c.source), c.want) << c.source;
 }
 
 TEST(FileUrl, FromPath) {

@@ -1,8 +1,10 @@
 // Facts about the running process that the runtime and the command line need.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelk::platform {
 
@@ -16,5 +18,19 @@ std::string error_description(int err);
 // 16 MB buffer as hex) come from the heap and are reused, instead of fresh pages mapped and unmapped on
 // every call. Free memory above 128 MB at the top of the heap is still given back.
 void tune_allocator();
+
+// The real and effective user and group ids of the process.
+struct ProcessIds {
+  std::uint32_t uid = 0;
+  std::uint32_t euid = 0;
+  std::uint32_t gid = 0;
+  std::uint32_t egid = 0;
+};
+ProcessIds process_ids();
+// The supplementary group ids, the effective group id included as the system lists it.
+std::vector<std::uint32_t> group_ids();
+
+// The resident set size in bytes (0 when the system cannot tell).
+std::uint64_t resident_set_size();
 
 }  // namespace zelk::platform

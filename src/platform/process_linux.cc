@@ -2,6 +2,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <vector>
 
 #include "platform/process.h"
@@ -28,6 +30,29 @@ std::string error_description(int err) {
 void tune_allocator() {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
+
+ProcessIds process_ids() { return ProcessIds{getuid(), geteuid(), getgid(), getegid()}; }
+
+std::vector<std::uint32_t> group_ids() {
+  int n = getgroups(0, nullptr);
+  if (n <= 0) return {};
+  std::vector<gid_t> list(static_cast<std::size_t>(n));
+  n = getgroups(n, list.data());
+  if (n < 0) return {};
+  return std::vector<std::uint32_t>(list.begin(), list.begin() + n);
+}
+
+std::uint64_t resident_set_size() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0;
+  unsigned long long resident = 0;
+  int got = std::fscanf(f, "%llu %llu", &size, &resident);
+  std::fclose(f);
+  if (got != 2) return 0;
+  long page = sysconf(_SC_PAGESIZE);
+  return resident * static_cast<std::uint64_t>(page > 0 ? page : 4096);
 }
 
 }  // namespace zelk::platform

@@ -311,33 +311,136 @@ function isObjectLike(v) {
   return (typeof v === 'object' && v !== null) || typeof v === 'function';
 }
 
+// Brand checks: each asks an intrinsic method or accessor that only accepts its own kind of object, so
+// objects from other contexts and objects with a changed prototype answer right.
+function brandCheck(method) {
+  return (v) => {
+    if (!isObjectLike(v)) return false;
+    try {
+      method.call(v);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+}
+
+const getter = (proto, name) => Object.getOwnPropertyDescriptor(proto, name).get;
+const typedArrayOf = (name) => (v) => typedArrayTag.call(v) === name;
+const AsyncFunctionProto = Object.getPrototypeOf(async function () {});
+const GeneratorFunctionProto = Object.getPrototypeOf(function* () {});
+const AsyncGeneratorFunctionProto = Object.getPrototypeOf(async function* () {});
+const GeneratorProto = GeneratorFunctionProto.prototype;
+const AsyncGeneratorProto = AsyncGeneratorFunctionProto.prototype;
+const isMapBrand = brandCheck(getter(Map.prototype, 'size'));
+const isSetBrand = brandCheck(getter(Set.prototype, 'size'));
+const isWeakMapBrand = brandCheck(function () { WeakMap.prototype.has.call(this, {}); });
+const isWeakSetBrand = brandCheck(function () { WeakSet.prototype.has.call(this, {}); });
+const isArrayBufferBrand = brandCheck(getter(ArrayBuffer.prototype, 'byteLength'));
+const isSharedArrayBufferBrand = typeof SharedArrayBuffer === 'function'
+  ? brandCheck(getter(SharedArrayBuffer.prototype, 'byteLength'))
+  : () => false;
+const isNumberObject = brandCheck(Number.prototype.valueOf);
+const isStringObject = brandCheck(String.prototype.valueOf);
+const isBooleanObject = brandCheck(Boolean.prototype.valueOf);
+const isSymbolObject = brandCheck(Symbol.prototype.valueOf);
+const isBigIntObject = brandCheck(BigInt.prototype.valueOf);
+
+function protoChainHas(v, proto) {
+  for (let p = Object.getPrototypeOf(v); p !== null; p = Object.getPrototypeOf(p)) {
+    if (p === proto) return true;
+  }
+  return false;
+}
+
 const types = {
-  isPromise: (v) => v instanceof Promise,
-  isDate: (v) => v instanceof Date,
-  isRegExp: (v) => v instanceof RegExp,
-  isMap: (v) => v instanceof Map,
-  isSet: (v) => v instanceof Set,
-  isWeakMap: (v) => v instanceof WeakMap,
-  isWeakSet: (v) => v instanceof WeakSet,
-  isNativeError: (v) => v instanceof Error,
-  isTypedArray: (v) => typedArrayTag.call(v) !== undefined,
-  isUint8Array: (v) => typedArrayTag.call(v) === 'Uint8Array',
-  isArrayBuffer: (v) => v instanceof ArrayBuffer,
-  isAnyArrayBuffer: (v) => isRawBuffer(v),
-  isArrayBufferView: (v) => ArrayBuffer.isView(v),
-  isDataView: (v) => v instanceof DataView,
-  isAsyncFunction: (v) => typeof v === 'function' && v.constructor != null && v.constructor.name === 'AsyncFunction',
-  isGeneratorFunction: (v) => typeof v === 'function' && v.constructor != null &&
-    typeof v.constructor.name === 'string' && v.constructor.name.endsWith('GeneratorFunction'),
-  isBoxedPrimitive: (v) => v instanceof Number || v instanceof String || v instanceof Boolean ||
-    v instanceof Symbol || (typeof BigInt === 'function' && v instanceof BigInt),
+  isExternal: () => false,
+  isDate: brandCheck(Date.prototype.getTime),
+  isArgumentsObject: (v) => isObjectLike(v) && objectToString.call(v) === '[object Arguments]',
+  isBigIntObject,
+  isBooleanObject,
+  isNumberObject,
+  isStringObject,
+  isSymbolObject,
+  isNativeError: (v) => isObjectLike(v) && (v instanceof Error || objectToString.call(v) === '[object Error]'),
+  isRegExp: brandCheck(getter(RegExp.prototype, 'source')),
+  isAsyncFunction: (v) => typeof v === 'function' &&
+    (protoChainHas(v, AsyncFunctionProto) || protoChainHas(v, AsyncGeneratorFunctionProto)),
+  isGeneratorFunction: (v) => typeof v === 'function' &&
+    (protoChainHas(v, GeneratorFunctionProto) || protoChainHas(v, AsyncGeneratorFunctionProto)),
+  isGeneratorObject: (v) => isObjectLike(v) && (protoChainHas(v, GeneratorProto) || protoChainHas(v, AsyncGeneratorProto)),
+  isPromise: (v) => isObjectLike(v) && internal.promiseState(v) !== undefined,
+  isMap: isMapBrand,
+  isSet: isSetBrand,
   isMapIterator: (v) => isObjectLike(v) && Object.getPrototypeOf(v) === mapIteratorPrototype,
   isSetIterator: (v) => isObjectLike(v) && Object.getPrototypeOf(v) === setIteratorPrototype,
-  isProxy: (v) => false,
-  isArgumentsObject: (v) => objectToString.call(v) === '[object Arguments]',
+  isWeakMap: isWeakMapBrand,
+  isWeakSet: isWeakSetBrand,
+  isArrayBuffer: isArrayBufferBrand,
+  isDataView: brandCheck(getter(DataView.prototype, 'byteLength')),
+  isSharedArrayBuffer: isSharedArrayBufferBrand,
+  isProxy: (v) => isObjectLike(v) && internal.proxyTarget(v) !== undefined,
+  isModuleNamespaceObject: (v) => isObjectLike(v) && Object.getPrototypeOf(v) === null &&
+    v[Symbol.toStringTag] === 'Module' && Object.isSealed(v),
+  isAnyArrayBuffer: (v) => isArrayBufferBrand(v) || isSharedArrayBufferBrand(v),
+  isBoxedPrimitive: (v) => isNumberObject(v) || isStringObject(v) || isBooleanObject(v) || isBigIntObject(v) ||
+    isSymbolObject(v),
+  isArrayBufferView: (v) => ArrayBuffer.isView(v),
+  isTypedArray: (v) => typedArrayTag.call(v) !== undefined,
+  isUint8Array: typedArrayOf('Uint8Array'),
+  isUint8ClampedArray: typedArrayOf('Uint8ClampedArray'),
+  isUint16Array: typedArrayOf('Uint16Array'),
+  isUint32Array: typedArrayOf('Uint32Array'),
+  isInt8Array: typedArrayOf('Int8Array'),
+  isInt16Array: typedArrayOf('Int16Array'),
+  isInt32Array: typedArrayOf('Int32Array'),
+  isFloat32Array: typedArrayOf('Float32Array'),
+  isFloat64Array: typedArrayOf('Float64Array'),
+  isBigInt64Array: typedArrayOf('BigInt64Array'),
+  isBigUint64Array: typedArrayOf('BigUint64Array'),
+  isKeyObject: (v) => isObjectLike(v) && v[Symbol.toStringTag] === 'KeyObject',
+  isCryptoKey: (v) => isObjectLike(v) && v[Symbol.toStringTag] === 'CryptoKey',
 };
 // Named like Node's predicates, so stack traces and inspect show them by name.
 for (const name of Object.keys(types)) Object.defineProperty(types[name], 'name', { value: name });
+
+// ---- debuglog ------------------------------------------------------------------------------------
+
+// The sections named in NODE_DEBUG (comma-separated, "*" wildcards, case-insensitive), read on first use.
+let debugPattern;
+
+function debugEnabled(section) {
+  if (debugPattern === undefined) {
+    const list = String(process.env.NODE_DEBUG || '').trim();
+    if (list === '') {
+      debugPattern = null;
+    } else {
+      const source = list.replace(/[|\\{}()[\]^$+?.]/g, '\\$&').replace(/\*/g, '.*').replace(/,/g, '$|^');
+      debugPattern = new RegExp(`^${source}$`, 'i');
+    }
+  }
+  return debugPattern !== null && debugPattern.test(section);
+}
+
+function debuglog(section, callback) {
+  section = String(section);
+  let enabled;
+  const isEnabled = () => {
+    if (enabled === undefined) {
+      enabled = debugEnabled(section);
+      if (typeof callback === 'function') callback(enabled ? logger : noopLogger);
+    }
+    return enabled;
+  };
+  const prefix = section.toUpperCase();
+  function noopLogger() {}
+  function logger(...args) {
+    if (!isEnabled()) return;
+    process.stderr.write(`${prefix} ${process.pid}: ${format(...args)}\n`);
+  }
+  Object.defineProperty(logger, 'enabled', { get: isEnabled, enumerable: true, configurable: true });
+  return logger;
+}
 
 // ---- styleText -----------------------------------------------------------------------------------
 

@@ -8,6 +8,8 @@ const utilExports = {
   callbackify,
   inherits,
   deprecate,
+  debuglog,
+  debug: debuglog,
   isDeepStrictEqual,
   types,
   stripVTControlCharacters: undefined,

@@ -103,6 +103,7 @@ struct Child {
   bool reported = false;
   std::int64_t exit_status = 0;
   int term_signal = 0;
+  int pid = 0;
   int open_handles = 0;
   OpCompletion done;
 };
@@ -129,7 +130,7 @@ void maybe_finish(Child* c) {
   if (c->reported || !c->exited || !c->out_done || !c->err_done) return;
   c->reported = true;
   JsonObject head;
-  head["pid"] = Json(0);
+  head["pid"] = Json(c->pid);
   if (c->timed_out) head["timedOut"] = Json(true);
   if (c->term_signal != 0) {
     head["signal"] = Json(signal_name(c->term_signal));
@@ -310,6 +311,7 @@ void start(uv_loop_t* loop, SpawnRequest request, NoInput no_input, OpCompletion
     report(std::unexpected(std::move(e)));
     return;
   }
+  c->pid = c->proc.pid;
   if (c->request.timeout_ms > 0) {
     uv_timer_init(loop, &c->timer);
     c->has_timer = true;

@@ -79,7 +79,9 @@ TEST(SpawnOps, RunsChildren) {
     const auto& list = r->list();
     ASSERT_EQ(list.size(), 3u);
     const JsonObject& head = list[0].json().as_object();
-    EXPECT_EQ(head.at("pid"), Json(0));
+    // The child's real process id.
+    ASSERT_TRUE(head.at("pid").is_number());
+    EXPECT_GT(head.at("pid").as_double(), 0);
     EXPECT_TRUE(head.at("signal").is_null());
     EXPECT_EQ(head.at("status"), Json(c.status)) << c.args[0].json().as_string();
     EXPECT_EQ(text(list[1]), c.out) << c.args[0].json().as_string();

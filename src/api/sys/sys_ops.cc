@@ -9,6 +9,7 @@
 #include "api/api_extension.h"
 #include "api/sys/process_info.h"
 #include "api/sys/utf8.h"
+#include "platform/process.h"
 #include "platform/sys_env.h"
 #include "platform/sys_os.h"
 
@@ -49,6 +50,7 @@ constexpr OpDecl kOps[] = {
     {"op_chdir", op_chdir},
     {"op_hrtime", op_hrtime},
     {"op_rss", op_rss},
+    {"op_process_ids", op_process_ids},
     // Then, from their own files: op_random_bytes, op_hash, op_hmac, op_spawn_sync, op_spawn.
 };
 
@@ -233,7 +235,14 @@ OpResult op_hrtime(OpState&, OpArgs) {
   return OpValue(JsonArray{Json(static_cast<unsigned long>(secs)), Json(static_cast<unsigned long>(nanos))});
 }
 
-OpResult op_rss(OpState&, OpArgs) { return OpValue(0); }
+OpResult op_rss(OpState&, OpArgs) { return OpValue(Json(static_cast<unsigned long long>(platform::resident_set_size()))); }
+
+OpResult op_process_ids(OpState&, OpArgs) {
+  platform::ProcessIds ids = platform::process_ids();
+  JsonArray groups;
+  for (std::uint32_t g : platform::group_ids()) groups.emplace_back(Json(static_cast<unsigned long long>(g)));
+  return OpValue(JsonArray{Json(ids.uid), Json(ids.euid), Json(ids.gid), Json(ids.egid), Json(std::move(groups))});
+}
 
 void register_ops(Extension& ext) {
   capture_origin();

@@ -27,6 +27,8 @@ OpResult op_cwd(OpState& state, OpArgs args);
 OpResult op_chdir(OpState& state, OpArgs args);
 OpResult op_hrtime(OpState& state, OpArgs args);
 OpResult op_rss(OpState& state, OpArgs args);
+// [uid, euid, gid, egid, [supplementary group ids]].
+OpResult op_process_ids(OpState& state, OpArgs args);
 
 // A descriptor number as a signed 32-bit integer: truncated toward zero, clamped to the type's range.
 std::int32_t fd_to_int32(double fd);

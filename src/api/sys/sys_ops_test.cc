@@ -288,7 +288,8 @@ TEST(SysClock, HrtimeNeverGoesBackwards) {
     ASSERT_GE(now, last);
     last = now;
   }
-  EXPECT_EQ(call(op_rss)->json(), Json(0));
+  // The resident set of a running process is never empty.
+  EXPECT_GT(call(op_rss)->json().as_double(), 0);
 }
 
 TEST(SysInfo, ProcessInfoComesFromTheRuntimeEntry) {

@@ -8,7 +8,7 @@ console.log(execFileSync('cat', { input: 'options in second place', encoding: 'u
 try {
   execSync('echo to-stderr >&2; echo partial; exit 3');
 } catch (e) {
-  console.log(e.status, e.signal, JSON.stringify(e.message), String(e.stdout), String(e.stderr), e.output.length, e.pid);
+  console.log(e.status, e.signal, JSON.stringify(e.message), String(e.stdout), String(e.stderr), e.output.length, e.pid > 0);
 }
 try {
   execSync('echo quiet >&2; exit 4', { stdio: 'pipe' });

@@ -2,7 +2,7 @@
 const { spawnSync } = require('child_process');
 
 const show = (label, r) => console.log(label, JSON.stringify({
-  pid: r.pid, status: r.status, signal: r.signal, stdout: String(r.stdout), stderr: String(r.stderr),
+  pid: r.pid > 0, status: r.status, signal: r.signal, stdout: String(r.stdout), stderr: String(r.stderr),
   buffers: Buffer.isBuffer(r.stdout), output: r.output && r.output.length, error: r.error && r.error.code,
 }));
 

@@ -17,7 +17,7 @@ const rows = [
   ['loadavg', os.loadavg()],
   ['loadavg is new', os.loadavg() !== os.loadavg()],
   ['networkInterfaces', os.networkInterfaces()],
-  ['signals', os.constants.signals],
+  ['signals', `${Object.keys(os.constants.signals).length} ${os.constants.signals.SIGTERM}`],
   ['errno keys', Object.keys(os.constants.errno).length],
   ['priority keys', Object.keys(os.constants.priority).length],
   ['functions ignore arguments', os.platform('x', 1)],

@@ -1,5 +1,6 @@
-// util.types predicates over a table of values.
+// util.types predicates over a table of values (also the util/types module).
 const { types } = require('util');
+console.log(require('util/types') === types, require('node:util/types') === types);
 
 function args() { return arguments; }
 const samples = {
@@ -25,6 +26,16 @@ const samples = {
   setIterator: new Set().values(),
   arguments: args(1, 2),
   plainObject: {},
+  generatorObject: (function* gen() {})(),
+  boxedSymbol: Object(Symbol('s')),
+  boxedBigInt: Object(10n),
+  boxedBoolean: new Boolean(false),
+  shared: new SharedArrayBuffer(8),
+  proxy: new Proxy({}, {}),
+  uint8Clamped: new Uint8ClampedArray(1),
+  bigInt64: new BigInt64Array(1),
+  fakeDate: Object.create(Date.prototype),
+  fakeMap: Object.setPrototypeOf({}, Map.prototype),
   number: 7,
   nullValue: null,
 };

@@ -30,9 +30,8 @@ try {
   console.log(err.name, err.code, err.message);
 }
 
-// CustomEvent is exported by the web module but is not a global.
+// CustomEvent is a global, as in Node.
 console.log(typeof globalThis.CustomEvent);
-const { CustomEvent } = __zelk.require('_web');
 const custom = new CustomEvent('c', { detail: { n: 1 } });
 const noDetail = new CustomEvent('c');
 console.log(custom.type, custom.detail, noDetail.detail, new CustomEvent('c', { detail: undefined }).detail,

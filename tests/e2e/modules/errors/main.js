@@ -1,5 +1,5 @@
 // Failures of require: the module-not-found error with its require stack, invalid ids, unknown built-ins,
-// ES module files and JSON syntax errors.
+// ES module graphs with top-level await and JSON syntax errors.
 const rel = (p) => p.split(__dirname).join('.');
 const attempts = [
   () => require('./missing'),

@@ -1,1 +1,2 @@
 export default 1;
+await null;

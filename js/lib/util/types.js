@@ -1,0 +1,3 @@
+'use strict';
+// util/types: the type predicates of util.types.
+module.exports = require('util').types;

@@ -1,0 +1,2 @@
+import { join } from 'path';
+export const value = join('a', 'b');

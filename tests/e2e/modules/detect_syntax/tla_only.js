@@ -1,0 +1,2 @@
+const late = await Promise.resolve('awaited');
+export { late };

@@ -1,0 +1,3 @@
+const api = { kind: 'chosen by module.exports' };
+export { api as 'module.exports' };
+export const ignored = 1;

@@ -1,0 +1,2 @@
+import b from './cycle_b.cjs';
+export const fromB = b.result;

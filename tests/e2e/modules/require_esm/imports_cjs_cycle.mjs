@@ -1,0 +1,2 @@
+import c from './cjs_cycle.cjs';
+export const early = c.early;

@@ -1,0 +1,2 @@
+export const x = 1;
+throw new TypeError('thrown while evaluating');

@@ -1,0 +1,2 @@
+export default function greet() { return 'hello'; }
+export const extra = true;
