@@ -205,7 +205,7 @@ TEST_F(FsOps, Errors) {
        [&] { return call(op_fs_write_file, {OpValue(d + "file"), OpValue("y"), OpValue("ax")}); }, "Error",
        "EEXIST", "EEXIST: file already exists, open '" + d + "file'", "-17"},
       {"write to full device", [&] { return call(op_fs_write_file, {OpValue("/dev/full"), OpValue("y")}); },
-       "Error", "EIO", "EIO: i/o error, write '/dev/full'", "-28"},
+       "Error", "ENOSPC", "ENOSPC: no space left on device, write '/dev/full'", "-28"},
       {"stat missing", [&] { return call(op_fs_stat, {OpValue(d + "nope"), OpValue(false)}); }, "Error",
        "ENOENT", "ENOENT: no such file or directory, stat '" + d + "nope'", "-2"},
       {"lstat missing", [&] { return call(op_fs_stat, {OpValue(d + "nope"), OpValue(true)}); }, "Error",
@@ -350,7 +350,7 @@ TEST_F(FsOps, FailedWriteLeavesNothingBehind) {
   ::signal(SIGXFSZ, previous);
   for (const auto* r : {&fresh, &over, &append, &copy}) {
     ASSERT_FALSE(*r);
-    EXPECT_EQ(prop(r->error(), "code"), "EIO");
+    EXPECT_EQ(prop(r->error(), "code"), "EFBIG");
     EXPECT_EQ(prop(r->error(), "errno"), std::to_string(-EFBIG));
   }
   EXPECT_EQ(prop(fresh.error(), "syscall"), "write");
