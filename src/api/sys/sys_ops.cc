@@ -242,6 +242,7 @@ void register_ops(Extension& ext) {
   ext.add_ops(kOps);
   register_crypto_ops(ext);
   register_spawn_ops(ext);
+  register_signal_ops(ext);
 }
 
 }  // namespace zelk::api::sys
