@@ -17,4 +17,8 @@ std::string error_description(int err);
 // every call. Free memory above 128 MB at the top of the heap is still given back.
 void tune_allocator();
 
+// Gives the allocator's free memory back to the system, wherever in the heap it lies (the tuning above
+// keeps large freed blocks otherwise). Worth its cost only after much memory has been freed.
+void release_free_memory();
+
 }  // namespace zelk::platform

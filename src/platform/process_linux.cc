@@ -30,4 +30,6 @@ void tune_allocator() {
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
+void release_free_memory() { malloc_trim(0); }
+
 }  // namespace zelk::platform
