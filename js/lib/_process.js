@@ -16,6 +16,8 @@ const {
   op_rss,
   op_process_ids,
   op_write,
+  op_signal_watch,
+  op_process_kill,
 } = internal.ops;
 
 const EventEmitter = require('events');
@@ -140,8 +142,37 @@ function getgroups() {
   return groups.includes(ids[3]) ? groups : [...groups, ids[3]];
 }
 
-function kill() {
-  throw internal.errors.codeError(Error, 'ERR_METHOD_NOT_IMPLEMENTED', 'The process.kill() method is not implemented');
+function kill(pid, signal) {
+  // eslint-disable-next-line eqeqeq
+  if (pid != (pid | 0)) throw internal.errors.invalidArgType('pid', 'of type number', pid);
+  if (signal === undefined) signal = 'SIGTERM';
+  else if (typeof signal !== 'number' && typeof signal !== 'string') {
+    throw internal.errors.codeError(TypeError, 'ERR_UNKNOWN_SIGNAL', `Unknown signal: ${signal}`);
+  }
+  op_process_kill(pid | 0, signal);
+  return true;
+}
+
+// Signal listeners: the first listener for a signal name starts delivering it, the last one removed lets
+// its default action happen again.
+const kSignalName = /^SIG[A-Z0-9]+$/;
+let signalBridge = false;
+
+function watchSignals(emitter) {
+  emitter.on('newListener', (event) => {
+    if (typeof event !== 'string' || !kSignalName.test(event) || emitter.listenerCount(event) > 0) return;
+    if (!signalBridge) {
+      signalBridge = true;
+      internal.require('zelk').host.on('zelk:signal', ([name, number]) => {
+        emitter.emit(name, name, number);
+      });
+    }
+    op_signal_watch(event, true);
+  });
+  emitter.on('removeListener', (event) => {
+    if (typeof event !== 'string' || !kSignalName.test(event) || emitter.listenerCount(event) > 0) return;
+    op_signal_watch(event, false);
+  });
 }
 
 function abort() {
@@ -278,6 +309,8 @@ process.reallyExit = reallyExit;
 process.emitWarning = emitWarning;
 process.binding = binding;
 process.getBuiltinModule = getBuiltinModule;
+
+watchSignals(process);
 
 // The built-in warning listener: with it alone, emitWarning prints the warning line itself.
 process.on('warning', () => {});

@@ -7,7 +7,7 @@
 // of them). The fetch classes (Blob, Headers, Request, Response, fetch) sit at the end; fetch sends HTTP and
 // HTTPS requests through op_fetch and answers data: URLs itself.
 
-const { op_utf8_encode, op_utf8_decode, op_fetch } = internal.ops;
+const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_cancel } = internal.ops;
 const { atob, btoa } = require('buffer');
 
 // The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
@@ -929,12 +929,17 @@ class Body {
 // URL error as its cause, as Node's fetch reports it.
 function parseRequestUrl(input) {
   const text = String(input);
+  let parsed;
   try {
-    return new (urlClasses().URL)(text).href;
+    parsed = new (urlClasses().URL)(text);
   } catch (err) {
     if (err === null || typeof err !== 'object' || err.code !== 'ERR_INVALID_URL') throw err;
     throw new TypeError(`Failed to parse URL from ${text}`, { cause: err });
   }
+  if (parsed.username !== '' || parsed.password !== '') {
+    throw new TypeError(`Request cannot be constructed from a URL that includes credentials: ${text}`);
+  }
+  return parsed.href;
 }
 
 class Request extends Body {
@@ -1081,12 +1086,100 @@ function dataUrlResponse(text) {
   return new Response(bytes, { headers: { 'content-type': match[1] || 'text/plain;charset=US-ASCII' } });
 }
 
-// Rejects with the signal's reason once it aborts; the request itself keeps running natively and its
-// result is dropped.
-function whenAborted(signal) {
+// Rejects with the signal's reason once it aborts, and stops the native transfer, so that nothing more is
+// downloaded and the loop is not kept alive by it.
+function whenAborted(signal, token) {
   return new Promise((resolve, reject) => {
-    signal.addEventListener('abort', () => reject(signal.reason), { once: true });
+    signal.addEventListener('abort', () => {
+      op_fetch_cancel(token);
+      reject(signal.reason);
+    }, { once: true });
   });
+}
+
+function clientError(name, code, message) {
+  const err = new Error(message);
+  err.name = name;
+  err.code = code;
+  return err;
+}
+
+// The framing of a request is the client's own: a caller's content-length must agree with the body (and
+// is then left to the client to send), transfer-encoding, keep-alive and upgrade are refused, and host is
+// dropped, so that no header can split one request into two on a shared connection.
+function requestHeaders(req) {
+  const out = [];
+  for (const [name, value] of req._headers.entries()) {
+    switch (name) {
+      case 'content-length': {
+        if (!/^[0-9]+$/.test(value)) {
+          throw clientError('InvalidArgumentError', 'UND_ERR_INVALID_ARG', 'invalid content-length header');
+        }
+        const length = req._bytes ? req._bytes.length : 0;
+        if (Number(value) !== length) {
+          throw clientError('RequestContentLengthMismatchError', 'UND_ERR_REQ_CONTENT_LENGTH_MISMATCH',
+            'Request body length does not match content-length header');
+        }
+        break;
+      }
+      case 'transfer-encoding':
+      case 'keep-alive':
+      case 'upgrade':
+        throw clientError('InvalidArgumentError', 'UND_ERR_INVALID_ARG', `invalid ${name} header`);
+      case 'expect':
+        throw clientError('NotSupportedError', 'UND_ERR_NOT_SUPPORTED', 'expect header not supported');
+      case 'connection': {
+        const v = value.toLowerCase();
+        if (v !== 'close' && v !== 'keep-alive') {
+          throw clientError('InvalidArgumentError', 'UND_ERR_INVALID_ARG', 'invalid connection header');
+        }
+        out.push([name, value]);
+        break;
+      }
+      case 'host':
+        break;
+      default:
+        out.push([name, value]);
+    }
+  }
+  return out;
+}
+
+let lastFetchToken = 0;
+
+function send(url, method, headers, body, redirect, signal) {
+  const token = ++lastFetchToken;
+  const pending = op_fetch(url, method, headers, body, redirect, token);
+  return Promise.race([pending, whenAborted(signal, token)]);
+}
+
+const kRedirectStatus = new Set([301, 302, 303, 307, 308]);
+const kCrossOriginDropped = new Set(['authorization', 'proxy-authorization', 'cookie']);
+const kMaxRedirects = 20;
+
+async function followHere(req, headers, signal) {
+  const URLClass = urlClasses().URL;
+  let url = req._url;
+  let method = req._method;
+  let body = req._bytes ?? undefined;
+  for (let hops = 0; ; hops++) {
+    const [head, bytes] = await send(url, method, headers, body, 'manual', signal);
+    const location = head.headers.find(([name]) => name === 'location');
+    if (!kRedirectStatus.has(head.status) || location === undefined) {
+      head.redirected = hops > 0;
+      return [head, bytes];
+    }
+    if (hops === kMaxRedirects) throw new Error('redirect count exceeded');
+    const next = new URLClass(location[1], url);
+    if (next.protocol !== 'http:' && next.protocol !== 'https:') throw new Error('URL scheme must be a HTTP(S) scheme');
+    if (next.origin !== new URLClass(url).origin) headers = headers.filter(([name]) => !kCrossOriginDropped.has(name));
+    if (head.status === 303 ? method !== 'HEAD' : (head.status === 301 || head.status === 302) && method === 'POST') {
+      method = 'GET';
+      body = undefined;
+      headers = headers.filter(([name]) => name !== 'content-type' && name !== 'content-length');
+    }
+    url = next.href;
+  }
 }
 
 async function fetch(input, init = {}) {
@@ -1098,13 +1191,24 @@ async function fetch(input, init = {}) {
     if (req._url.startsWith('data:')) return dataUrlResponse(req._url);
     throw fetchFailed(new Error('not implemented... yet...'));
   }
-  const headers = [...req._headers.entries()];
+  let headers;
+  try {
+    headers = requestHeaders(req);
+  } catch (err) {
+    throw fetchFailed(err);
+  }
   if (!req._headers.has('user-agent')) headers.push(['user-agent', 'zelk']);
   if (!req._headers.has('accept')) headers.push(['accept', '*/*']);
   let result;
   try {
-    const pending = op_fetch(req._url, req._method, headers, req._bytes ?? undefined, req._redirect);
-    result = await Promise.race([pending, whenAborted(signal)]);
+    // The native client follows redirects itself, and it would carry a proxy-authorization header to
+    // another origin; requests with one follow their redirects here instead, dropping it (with the other
+    // credentials) when the origin changes.
+    if (req._redirect === 'follow' && req._headers.has('proxy-authorization')) {
+      result = await followHere(req, headers, signal);
+    } else {
+      result = await send(req._url, req._method, headers, req._bytes ?? undefined, req._redirect, signal);
+    }
   } catch (err) {
     if (signal.aborted) throw signal.reason;
     throw fetchFailed(err);

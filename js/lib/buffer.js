@@ -20,7 +20,8 @@ const {
   op_bytes_is_ascii,
 } = internal.ops;
 
-const kMaxLength = 9007199254740991;
+// The engine's typed arrays hold at most 2^31 - 1 bytes.
+const kMaxLength = 2147483647;
 const kStringMaxLength = 536870888;
 const INSPECT_MAX_BYTES = 50;
 const customInspect = Symbol.for('nodejs.util.inspect.custom');

@@ -3,10 +3,18 @@
 // server ops: the native side reads each request whole and JavaScript answers it whole, by request id, when
 // `end` is called. The client functions go through the global fetch with redirects left to the caller.
 
-const { op_http_listen, op_http_accept, op_http_respond, op_http_close, op_http_upgrades, op_sock_adopt } = internal.ops;
+const {
+  op_http_listen,
+  op_http_accept,
+  op_http_respond,
+  op_http_configure,
+  op_http_close,
+  op_http_upgrades,
+  op_sock_adopt,
+} = internal.ops;
 
 const EventEmitter = require('events');
-const { Buffer } = require('buffer');
+const { Buffer, constants: bufferConstants } = require('buffer');
 
 const STATUS_CODES = {
   100: 'Continue',
@@ -46,6 +54,17 @@ const METHODS = ['DELETE', 'GET', 'HEAD', 'OPTIONS', 'PATCH', 'POST', 'PUT'];
 const kDigits = /^[0-9]+$/;
 const kEmpty = new Uint8Array(0);
 
+function invalidStatusCode(code) {
+  return internal.errors.codeError(RangeError, 'ERR_HTTP_INVALID_STATUS_CODE', `Invalid status code: ${code}`);
+}
+
+// Node's rule: a numeric string is taken, anything whose integer part falls outside 100..999 is refused.
+function checkStatusCode(code) {
+  const n = code | 0;
+  if (n < 100 || n > 999) throw invalidStatusCode(code);
+  return n;
+}
+
 function serverNotRunning() {
   return internal.errors.codeError(Error, 'ERR_SERVER_NOT_RUNNING', 'Server is not running.');
 }
@@ -75,11 +94,13 @@ function deliver(message) {
 }
 
 class IncomingMessage extends EventEmitter {
-  constructor(head, body) {
+  constructor(head, body, maxHeadersCount) {
     super();
     const headers = {};
     const rawHeaders = [];
-    for (const [name, value] of head.headers) {
+    let list = head.headers;
+    if (maxHeadersCount > 0 && list.length > maxHeadersCount) list = list.slice(0, maxHeadersCount);
+    for (const [name, value] of list) {
       rawHeaders.push(name, value);
       if (Object.prototype.hasOwnProperty.call(headers, name)) {
         headers[name] += (name === 'cookie' ? '; ' : ', ') + value;
@@ -182,7 +203,7 @@ class ServerResponse extends EventEmitter {
       headers = message;
       message = undefined;
     }
-    this.statusCode = status;
+    this.statusCode = checkStatusCode(status);
     if (message) this.statusMessage = message;
     if (Array.isArray(headers)) {
       for (let i = 0; i + 1 < headers.length; i += 2) this.setHeader(headers[i], headers[i + 1]);
@@ -219,6 +240,7 @@ class ServerResponse extends EventEmitter {
       encoding = undefined;
     }
     if (this.writableEnded) return this;
+    const status = checkStatusCode(this.statusCode);
     if (chunk !== null && chunk !== undefined) this.write(chunk, encoding);
     this.writableEnded = true;
     this.finished = true;
@@ -232,7 +254,7 @@ class ServerResponse extends EventEmitter {
       }
     }
     const body = this.req && this.req.method === 'HEAD' ? kEmpty : Buffer.concat(this._chunks);
-    op_http_respond(this._id, this.statusCode, pairs, body);
+    op_http_respond(this._id, status, pairs, body);
     process.nextTick(() => {
       this.emit('finish');
       this.emit('close');
@@ -292,8 +314,17 @@ async function acceptLoop(server, rid) {
       handOver(server, head, body);
       continue;
     }
-    const req = new IncomingMessage(head, internal.asBuffer(body));
-    const res = new ServerResponse(head.id, req);
+    let req;
+    let res;
+    try {
+      req = new IncomingMessage(head, internal.asBuffer(body), server.maxHeadersCount ?? 2000);
+      res = new ServerResponse(head.id, req);
+    } catch (err) {
+      // A request that cannot be represented is answered and reported; it never ends the process.
+      op_http_respond(head.id, 500, [], kEmpty);
+      server.emit('clientError', err, { remoteAddress: head.remoteAddress, remotePort: head.remotePort });
+      continue;
+    }
     try {
       server.emit('request', req, res);
     } catch (err) {
@@ -306,13 +337,62 @@ async function acceptLoop(server, rid) {
   }
 }
 
+// Server limits kept natively: the property, the native name and Node's default.
+const kLimits = [
+  ['headersTimeout', 'headersTimeout', 60000],
+  ['requestTimeout', 'requestTimeout', 300000],
+  ['keepAliveTimeout', 'keepAliveTimeout', 5000],
+  ['timeout', 'timeout', 0],
+  ['maxRequestsPerSocket', 'maxRequestsPerSocket', 0],
+];
+
+function limitsOf(server) {
+  const out = {
+    maxHeaderSize: server._maxHeaderSize,
+    maxBodySize: server._maxBodySize,
+    requireHostHeader: server._requireHostHeader,
+  };
+  for (const [prop, name] of kLimits) {
+    const v = server[prop];
+    out[name] = typeof v === 'number' && v > 0 && Number.isFinite(v) ? v : 0;
+  }
+  return out;
+}
+
+function checkOptionalNumber(options, name) {
+  const v = options[name];
+  if (v !== undefined && typeof v !== 'number') {
+    throw internal.errors.invalidArgType(`options.${name}`, 'of type number', v);
+  }
+  return v;
+}
+
 class Server extends EventEmitter {
   constructor(options, handler) {
     super();
-    if (typeof options === 'function') handler = options;
+    if (typeof options === 'function') {
+      handler = options;
+      options = {};
+    } else if (options === null || options === undefined) {
+      options = {};
+    } else if (typeof options !== 'object') {
+      throw internal.errors.invalidArgType('options', 'of type object', options);
+    }
     this._rid = null;
     this._address = null;
     this.listening = false;
+    this._limits = { __proto__: null };
+    for (const [prop, , dflt] of kLimits) this._limits[prop] = dflt;
+    const maxHeaderSize = checkOptionalNumber(options, 'maxHeaderSize');
+    this._maxHeaderSize = maxHeaderSize > 0 ? maxHeaderSize : module.exports.maxHeaderSize;
+    const maxBodySize = checkOptionalNumber(options, 'maxBodySize');
+    this._maxBodySize = maxBodySize >= 0 ? maxBodySize : bufferConstants.MAX_LENGTH;
+    this._requireHostHeader = options.requireHostHeader !== false;
+    for (const name of ['headersTimeout', 'requestTimeout', 'keepAliveTimeout']) {
+      const v = checkOptionalNumber(options, name);
+      if (v !== undefined) this._limits[name] = v;
+    }
+    this.maxHeadersCount = null;
     if (typeof handler === 'function') this.on('request', handler);
     this.on('newListener', (event) => {
       if (event === 'upgrade' && this._rid !== null) op_http_upgrades(this._rid, true);
@@ -320,6 +400,14 @@ class Server extends EventEmitter {
   }
 
   listen(...args) {
+    if (this._rid !== null) {
+      throw internal.errors.codeError(Error, 'ERR_SERVER_ALREADY_LISTEN',
+        'Listen method has been called more than once without closing.');
+    }
+    return this._listen(args);
+  }
+
+  _listen(args) {
     let port = 0;
     let host;
     let callback;
@@ -339,14 +427,14 @@ class Server extends EventEmitter {
     if (callback) this.once('listening', callback);
     let result;
     try {
-      result = op_http_listen(port, host === undefined ? '::' : host);
+      result = op_http_listen(port, host === undefined ? '::' : host, limitsOf(this));
     } catch (err) {
       if (host !== undefined) {
         process.nextTick(() => this.emit('error', err));
         return this;
       }
       try {
-        result = op_http_listen(port, '0.0.0.0');
+        result = op_http_listen(port, '0.0.0.0', limitsOf(this));
       } catch (err2) {
         process.nextTick(() => this.emit('error', err2));
         return this;
@@ -385,7 +473,13 @@ class Server extends EventEmitter {
 
   closeIdleConnections() {}
 
-  setTimeout() {
+  setTimeout(msecs, callback) {
+    if (typeof msecs === 'function') {
+      callback = msecs;
+      msecs = undefined;
+    }
+    this.timeout = msecs === undefined ? 0 : msecs;
+    if (typeof callback === 'function') this.on('timeout', callback);
     return this;
   }
 
@@ -396,6 +490,20 @@ class Server extends EventEmitter {
   unref() {
     return this;
   }
+}
+
+for (const [prop] of kLimits) {
+  Object.defineProperty(Server.prototype, prop, {
+    get() {
+      return this._limits[prop];
+    },
+    set(v) {
+      this._limits[prop] = v;
+      if (this._rid !== null) op_http_configure(this._rid, limitsOf(this));
+    },
+    enumerable: true,
+    configurable: true,
+  });
 }
 
 function createServer(options, handler) {

@@ -1,6 +1,7 @@
 #include "zelk/op.h"
 
 #include <cxxabi.h>
+#include <uv.h>
 
 #include <cerrno>
 #include <cmath>
@@ -11,33 +12,25 @@ namespace zelk {
 
 namespace {
 
-// The io condition table: Node's code and fixed description for each condition we tell apart. Every
-// other failure reads as EIO.
-constexpr IoCondition kIoConditions[] = {
-    {"ENOENT", "no such file or directory"},
-    {"EACCES", "permission denied"},
-    {"ECONNREFUSED", "connection refused"},
-    {"ECONNRESET", "connection reset by peer"},
-    {"EADDRINUSE", "address already in use"},
-    {"EEXIST", "file already exists"},
-    {"ENOTDIR", "not a directory"},
-    {"EISDIR", "illegal operation on a directory"},
-    {"ENOTEMPTY", "directory not empty"},
-    {"EINVAL", "invalid argument"},
-    {"ETIMEDOUT", "operation timed out"},
-    {"EBUSY", "resource busy or locked"},
-    {"EXDEV", "cross-device link not permitted"},
-    {"EPIPE", "broken pipe"},
-    {"ENOSPC", "no space left on device"},
-    {"EIO", "i/o error"},
+// The io conditions: Node's code and description for each errno, as libuv names them (Node's error codes
+// are libuv's). Only the header's table is used; nothing of libuv is linked here. A failure without an
+// errno of its own reads as EIO.
+struct ErrnoCondition {
+  int err;
+  IoCondition condition;
 };
 
-constexpr std::pair<int, std::string_view> kErrnoCodes[] = {
-    {ENOENT, "ENOENT"},       {EACCES, "EACCES"},       {EPERM, "EACCES"},   {ECONNREFUSED, "ECONNREFUSED"},
-    {ECONNRESET, "ECONNRESET"}, {EADDRINUSE, "EADDRINUSE"}, {EEXIST, "EEXIST"}, {ENOTDIR, "ENOTDIR"},
-    {EISDIR, "EISDIR"},       {ENOTEMPTY, "ENOTEMPTY"}, {EINVAL, "EINVAL"},  {ETIMEDOUT, "ETIMEDOUT"},
-    {EBUSY, "EBUSY"},         {EXDEV, "EXDEV"},         {EPIPE, "EPIPE"},    {ENOSPC, "ENOSPC"},
+#define ZELK_ERRNO_ROW(name, text) {-UV_##name, {#name, text}},
+constexpr ErrnoCondition kErrnoConditions[] = {UV_ERRNO_MAP(ZELK_ERRNO_ROW)};
+#undef ZELK_ERRNO_ROW
+
+constexpr IoCondition kIoConditions[] = {
+#define ZELK_ERRNO_ROW(name, text) {#name, text},
+    UV_ERRNO_MAP(ZELK_ERRNO_ROW)
+#undef ZELK_ERRNO_ROW
 };
+
+constexpr IoCondition kEio = {"EIO", "i/o error"};
 
 const OpValue kUndefined;
 
@@ -61,14 +54,14 @@ IoCondition io_condition_for_code(std::string_view code) {
   for (const auto& c : kIoConditions) {
     if (c.code == code) return c;
   }
-  return kIoConditions[std::size(kIoConditions) - 1];
+  return kEio;
 }
 
 IoCondition io_condition_for_errno(int err) {
-  for (auto [n, code] : kErrnoCodes) {
-    if (n == err) return io_condition_for_code(code);
+  for (const auto& row : kErrnoConditions) {
+    if (row.err == err) return row.condition;
   }
-  return kIoConditions[std::size(kIoConditions) - 1];
+  return kEio;
 }
 
 OpError OpError::make(std::string cls, std::string message) { return OpError{std::move(cls), std::move(message), {}}; }

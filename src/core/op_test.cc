@@ -18,10 +18,15 @@ TEST(OpError, IoMessageAndProps) {
   };
   const Case cases[] = {
       {ENOENT, "open", "data.txt", "ENOENT: no such file or directory, open 'data.txt'", "ENOENT"},
-      {EPERM, "unlink", "x", "EACCES: permission denied, unlink 'x'", "EACCES"},
+      // Every errno has its own code and Node's description, not a catch-all.
+      {EPERM, "unlink", "x", "EPERM: operation not permitted, unlink 'x'", "EPERM"},
       {EPIPE, "write", std::nullopt, "EPIPE: broken pipe, write", "EPIPE"},
       {ENOSPC, "write", "f", "ENOSPC: no space left on device, write 'f'", "ENOSPC"},
-      {ENXIO, "write", "f", "EIO: i/o error, write 'f'", "EIO"},
+      {EMFILE, "open", "f", "EMFILE: too many open files, open 'f'", "EMFILE"},
+      {ENFILE, "open", "f", "ENFILE: file table overflow, open 'f'", "ENFILE"},
+      {E2BIG, "spawn", std::nullopt, "E2BIG: argument list too long, spawn", "E2BIG"},
+      {EROFS, "open", "f", "EROFS: read-only file system, open 'f'", "EROFS"},
+      {0, "read", std::nullopt, "EIO: i/o error, read", "EIO"},
       {EXDEV, "rename", "a", "EXDEV: cross-device link not permitted, rename 'a'", "EXDEV"},
   };
   for (const auto& c : cases) {

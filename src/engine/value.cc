@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/wtf8.h"
+#include "platform/process.h"
 
 namespace zelk::engine {
 
@@ -118,10 +119,25 @@ void* bytes_realloc(JSRuntime*, void* opaque, void*, std::size_t size) {
   return bytes->data();
 }
 
+// Bytes handed over without a copy live outside the engine's allocator, so they never count toward its
+// collection threshold: a loop of large request or response bodies would grow without a collection ever
+// running. Every so many such bytes, the engine collects and the freed blocks go back to the system.
+constexpr std::size_t kExternalBytesPerCollection = 64 * 1024 * 1024;
+thread_local std::size_t external_bytes_since_collection = 0;
+
+void count_external_bytes(JSContext* ctx, std::size_t n) {
+  external_bytes_since_collection += n;
+  if (external_bytes_since_collection < kExternalBytesPerCollection) return;
+  external_bytes_since_collection = 0;
+  JS_RunGC(JS_GetRuntime(ctx));
+  platform::release_free_memory();
+}
+
 }  // namespace
 
 JSValue to_js(JSContext* ctx, OpValue&& v) {
   if (v.is_bytes() && !v.bytes().empty()) {
+    count_external_bytes(ctx, v.bytes().size());
     // Large results (a whole file) are handed over without a copy.
     auto* owned = new Bytes(std::move(v.bytes()));
     JSValue arr = JS_NewUint8Array(ctx, owned->data(), owned->size(), bytes_realloc, owned, false);

@@ -32,5 +32,8 @@ std::vector<std::uint32_t> group_ids();
 
 // The resident set size in bytes (0 when the system cannot tell).
 std::uint64_t resident_set_size();
+// Gives the allocator's free memory back to the system, wherever in the heap it lies (the tuning above
+// keeps large freed blocks otherwise). Worth its cost only after much memory has been freed.
+void release_free_memory();
 
 }  // namespace zelk::platform

@@ -54,5 +54,6 @@ std::uint64_t resident_set_size() {
   long page = sysconf(_SC_PAGESIZE);
   return resident * static_cast<std::uint64_t>(page > 0 ? page : 4096);
 }
+void release_free_memory() { malloc_trim(0); }
 
 }  // namespace zelk::platform

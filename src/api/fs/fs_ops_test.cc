@@ -350,7 +350,7 @@ TEST_F(FsOps, FailedWriteLeavesNothingBehind) {
   ::signal(SIGXFSZ, previous);
   for (const auto* r : {&fresh, &over, &append, &copy}) {
     ASSERT_FALSE(*r);
-    EXPECT_EQ(prop(r->error(), "code"), "EIO");
+    EXPECT_EQ(prop(r->error(), "code"), "EFBIG");
     EXPECT_EQ(prop(r->error(), "errno"), std::to_string(-EFBIG));
   }
   EXPECT_EQ(prop(fresh.error(), "syscall"), "write");

@@ -36,6 +36,8 @@ struct CurlApi {
   decltype(&::curl_url_cleanup) url_cleanup;
   decltype(&::curl_url_set) url_set;
   decltype(&::curl_url_strerror) url_strerror;
+  decltype(&::curl_url_get) url_get;
+  decltype(&::curl_free) free;
 };
 
 // The table, loading libcurl on the first call (thread-safe); nullptr when the library or one of its
@@ -68,6 +70,8 @@ std::string curl_load_error();
 #define curl_slist_append(...) (::zelk::api::net::curl_api()->slist_append(__VA_ARGS__))
 #define curl_slist_free_all(...) (::zelk::api::net::curl_api()->slist_free_all(__VA_ARGS__))
 #define curl_url(...) (::zelk::api::net::curl_api()->url(__VA_ARGS__))
+#define curl_url_get(...) (::zelk::api::net::curl_api()->url_get(__VA_ARGS__))
+#define curl_free(...) (::zelk::api::net::curl_api()->free(__VA_ARGS__))
 #define curl_url_cleanup(...) (::zelk::api::net::curl_api()->url_cleanup(__VA_ARGS__))
 #define curl_url_set(...) (::zelk::api::net::curl_api()->url_set(__VA_ARGS__))
 #define curl_url_strerror(...) (::zelk::api::net::curl_api()->url_strerror(__VA_ARGS__))

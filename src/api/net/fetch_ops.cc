@@ -33,6 +33,7 @@ constexpr AsyncOpDecl kAsyncOps[] = {
     {"op_fetch", op_fetch},
 };
 
+
 constexpr long kMaxRedirects = 20;
 // libcurl has no way to switch its connect time-out off (0 means its 300 s default); a year is never.
 constexpr long kConnectTimeoutMs = 365L * 24 * 3600 * 1000;
@@ -137,6 +138,7 @@ struct Transfer {
   Bytes body;
   bool body_started = false;
   char error[CURL_ERROR_SIZE] = {};
+  std::uint64_t token = 0;  // the caller's name for the transfer, to cancel it by
   OpCompletion done;
 
   ~Transfer() {
@@ -197,6 +199,51 @@ std::string check_url(const std::string& url) {
 }
 
 OpError fetch_error(std::string message) { return OpError::make("Error", std::move(message)); }
+
+// The host and port a URL connects to ("::1" without brackets; the scheme's port when none is given).
+std::pair<std::string, long> url_host_port(const std::string& url) {
+  std::pair<std::string, long> out{"", 0};
+  CURLU* parsed = curl_url();
+  if (!parsed) return out;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
+      std::string_view h(host);
+      if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+      out.first = h;
+    }
+    if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port != nullptr) {
+      out.second = std::strtol(port, nullptr, 10);
+    }
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(parsed);
+  return out;
+}
+
+// A connection that could not be made fails as Node's sockets do: "connect ECONNREFUSED 127.0.0.1:8080"
+// with code, errno, syscall, address and port (the address libcurl tried, else the URL's host).
+std::optional<OpError> connect_error(CURL* easy, CURLcode code, const std::string& url) {
+  if (code != CURLE_COULDNT_CONNECT) return std::nullopt;
+  long os_errno = 0;
+  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
+  if (os_errno <= 0) return std::nullopt;
+  auto [address, port] = url_host_port(url);
+  char* ip = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && *ip != '\0') address = ip;
+  OpError e = OpError::io(static_cast<int>(os_errno), "connect");
+  std::string message("connect ");
+  message.append(e.props["code"].as_string());
+  if (!address.empty()) {
+    message.append(" ").append(address).append(":").append(std::to_string(port));
+    e.props["address"] = Json(address);
+    e.props["port"] = Json(port);
+  }
+  e.message = std::move(message);
+  return e;
+}
 
 void ensure_curl_initialised() {
   static std::once_flag once;
@@ -267,11 +314,26 @@ class ClientPool {
       return;
     }
     CURL* easy = t->easy;
+    if (t->token != 0) tokens_[t->token] = easy;
     transfers_.emplace(easy, std::move(t));
     if (CURLMcode rc = curl_multi_add_handle(multi_, easy); rc != CURLM_OK) {
       auto node = transfers_.extract(easy);
+      tokens_.erase(node.mapped()->token);
       node.mapped()->done(std::unexpected(fetch_error(curl_multi_strerror(rc))));
     }
+  }
+
+  // Stops a transfer that is still running: its sockets close and it completes with an "aborted" failure
+  // (which the caller has stopped listening for). Unknown or finished tokens are ignored.
+  void cancel(std::uint64_t token) {
+    auto found = tokens_.find(token);
+    if (found == tokens_.end()) return;
+    CURL* easy = found->second;
+    tokens_.erase(found);
+    auto node = transfers_.extract(easy);
+    if (node.empty()) return;
+    curl_multi_remove_handle(multi_, easy);
+    node.mapped()->done(std::unexpected(fetch_error("aborted")));
   }
 
  private:
@@ -438,8 +500,13 @@ class ClientPool {
       auto node = transfers_.extract(easy);
       if (node.empty()) continue;
       std::unique_ptr<Transfer> t = std::move(node.mapped());
+      tokens_.erase(t->token);
       if (code != CURLE_OK) {
-        t->done(std::unexpected(fetch_error(failure_text(*t, code))));
+        if (auto refused = connect_error(easy, code, t->url)) {
+          t->done(std::unexpected(std::move(*refused)));
+        } else {
+          t->done(std::unexpected(fetch_error(failure_text(*t, code))));
+        }
         continue;
       }
       long status = 0;
@@ -465,6 +532,7 @@ class ClientPool {
   uv_timer_t* timer_ = nullptr;
   bool closing_ = false;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  std::unordered_map<std::uint64_t, CURL*> tokens_;
   std::unordered_map<curl_socket_t, Socket*> sockets_;
 };
 
@@ -510,6 +578,9 @@ AsyncOpResult op_fetch(OpState& state, OpArgs args) {
   }
   auto redirect = optional_string_arg(args, 4);
   bool follow = !(redirect && (*redirect == "manual" || *redirect == "error"));
+  if (const OpValue& token = arg_at(args, 5); token.is_json() && token.json().is_number()) {
+    transfer->token = to_unsigned(token.json().as_double());
+  }
 
   Clients* clients = state.try_get<Clients>();
   if (!clients) {
@@ -531,6 +602,18 @@ AsyncOpResult op_fetch(OpState& state, OpArgs args) {
   return op;
 }
 
-void register_fetch_ops(Extension& ext) { ext.add_async_ops(kAsyncOps); }
+OpResult op_fetch_cancel(OpState& state, OpArgs args) {
+  auto token = number_arg(args, 0, "token");
+  if (!token) return std::unexpected(token.error());
+  if (Clients* clients = state.try_get<Clients>(); clients != nullptr && clients->pool) {
+    clients->pool->cancel(to_unsigned(*token));
+  }
+  return OpValue();
+}
+
+void register_fetch_ops(Extension& ext) {
+  ext.add_async_ops(kAsyncOps);
+  ext.add_op("op_fetch_cancel", op_fetch_cancel);
+}
 
 }  // namespace zelk::api::net

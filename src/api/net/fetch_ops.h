@@ -24,8 +24,12 @@ struct Clients {
   ~Clients();
 };
 
-// op_fetch(url, method, headers, body, redirect): a promise of [head, bytes]; see fetch_ops.cc.
+// op_fetch(url, method, headers, body, redirect, token): a promise of [head, bytes]; see fetch_ops.cc.
 AsyncOpResult op_fetch(OpState& state, OpArgs args);
+
+// op_fetch_cancel(token): stops the transfer started with that token, if it is still running; it fails
+// with "aborted", its connection closes and nothing of it keeps the loop alive.
+OpResult op_fetch_cancel(OpState& state, OpArgs args);
 
 // The standard reason phrase of an HTTP status code, or "" for a code without one.
 std::string_view status_text(long status);

@@ -55,6 +55,9 @@ class FetchRun {
   // Runs whatever is ready without blocking.
   void turn() { uv_run(&loop_, UV_RUN_NOWAIT); }
 
+  OpResult cancel(double token) { return op_fetch_cancel(*state_, std::vector<OpValue>{OpValue(token)}); }
+  bool loop_alive() { return uv_loop_alive(&loop_) != 0; }
+
   OpResult fetch(std::vector<OpValue> args) {
     std::size_t i = start(std::move(args));
     wait_all();
@@ -265,7 +268,7 @@ TEST(FetchOp, ArgumentErrorsFailAtOnceAndRequestErrorsLater) {
     std::vector<OpValue> args;
     std::string error_start;
   } later[] = {
-      {{OpValue("http://127.0.0.1:1/")}, "Error: Couldn't connect to server: "},
+      {{OpValue("http://127.0.0.1:1/")}, "Error: connect ECONNREFUSED 127.0.0.1:1"},
       {{OpValue("example.com/x")}, "Error: builder error: invalid URL"},
       {{OpValue("file:///etc/hostname")}, "Error: Unsupported protocol"},
       {{OpValue(server.url("/")), OpValue("GET"), OpValue(Json(JsonArray{JsonArray{"bad name", "v"}}))},
@@ -307,6 +310,24 @@ TEST(FetchOp, DroppingTheStateWithARequestInFlightClosesEveryHandle) {
   }
   EXPECT_TRUE(run.close());
   EXPECT_FALSE(run.results()[0].has_value());
+}
+
+TEST(FetchOp, CancellingStopsTheTransferAndReleasesTheLoop) {
+  TestServer server(routes);
+  FetchRun run;
+  run.start({OpValue(server.url("/silent")), OpValue("GET"), OpValue(), OpValue(), OpValue("follow"), OpValue(7.0)});
+  while (server.requests().empty()) {
+    run.turn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(run.cancel(8));  // an unknown token is ignored
+  EXPECT_FALSE(run.results()[0].has_value());
+  EXPECT_TRUE(run.cancel(7));
+  ASSERT_TRUE(run.results()[0].has_value());
+  EXPECT_EQ(error_of(*run.results()[0]), "Error: aborted");
+  run.turn();
+  EXPECT_FALSE(run.loop_alive());
+  EXPECT_TRUE(run.cancel(7));  // a finished transfer is ignored
 }
 
 // Proxies come from the environment when the clients are built; HTTP_PROXY is ignored under CGI

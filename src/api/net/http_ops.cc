@@ -33,8 +33,22 @@ struct QueuedRequest {
   Bytes body;
 };
 
+// Limits of one server, in bytes, milliseconds (0: none) and counts (0: none). JavaScript sets them at
+// listen time and whenever the server's properties change.
+struct ServerLimits {
+  std::size_t max_header_bytes = 16384;
+  std::uint64_t max_body_bytes = UINT64_MAX;
+  std::uint64_t headers_timeout = 60000;
+  std::uint64_t request_timeout = 300000;
+  std::uint64_t keep_alive_timeout = 5000;
+  std::uint64_t idle_timeout = 0;
+  std::uint64_t max_requests_per_socket = 0;
+  bool require_host = true;
+};
+
 struct HttpServerEntry {
   HttpCore* core = nullptr;
+  ServerLimits limits;
   uv_tcp_t* listener = nullptr;  // freed by its close callback
   std::deque<QueuedRequest> queue;
   std::deque<OpCompletion> waiting;  // accept calls in call order; served one after another
@@ -54,8 +68,14 @@ struct HttpCore {
   std::unordered_set<HttpConnection*> lingering;
 };
 
+// Lifetime: a connection belongs either to its server's set (reading requests) or, once the server has
+// closed, to the core's lingering set, where it only finishes writing a response that was already given:
+// it reads no further requests, so nothing that needs the server (which may be gone) runs for it again.
+// Its memory goes when both of its handles (socket and timer) have closed.
 struct HttpConnection {
-  uv_tcp_t tcp;  // tcp.data points back here; the close callback deletes the connection
+  uv_tcp_t tcp;      // tcp.data points back here
+  uv_timer_t timer;  // the limit that expires next (headers, whole request, keep-alive idle, inactivity)
+  int open_handles = 0;
   HttpCore* core = nullptr;
   HttpServerEntry* server = nullptr;  // null once the server has closed and the connection lingers
   llhttp_t parser;
@@ -74,18 +94,24 @@ struct HttpConnection {
   bool http10 = false;
   bool head_method = false;
   bool keep_alive = true;
+  bool has_host = false;
+  bool rejected = false;          // the parser was stopped to answer with an error status
+  std::uint16_t reject_status = 0;
+  std::uint64_t request_started = 0;  // loop time (ms) of the current request's first byte
+  std::uint64_t idle_since = 0;       // loop time of the last answered response, while waiting for another
+  std::uint64_t last_activity = 0;
+  std::uint64_t requests = 0;         // requests read on this connection
 
   std::string leftover;        // bytes after a complete request, parsed once it has been answered
   std::uint64_t waiting_id = 0;  // the request out to JavaScript, 0 when none
   int writes_in_flight = 0;
+  int response_writes = 0;     // writes of final responses among those in flight
   bool draining = false;       // the last response is out: discard input until the peer closes
   bool closing = false;        // uv_close has been called
 };
 
 namespace {
 
-// The header section (request line and header lines) may not exceed this; larger ones get 431.
-constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
 constexpr int kBacklog = 1024;
 
 struct WriteReq {
@@ -96,15 +122,24 @@ struct WriteReq {
 
 HttpConnection* conn_of(llhttp_t* p) { return static_cast<HttpConnection*>(p->data); }
 
+// Stops the parser so that the connection answers `status` and closes.
+int stop_with(HttpConnection* c, std::uint16_t status, const char* reason) {
+  c->rejected = true;
+  c->reject_status = status;
+  llhttp_set_error_reason(&c->parser, reason);
+  return HPE_USER;
+}
+
+std::size_t max_header_bytes(HttpConnection* c) { return c->server ? c->server->limits.max_header_bytes : 16384; }
+
 int count_header_bytes(HttpConnection* c, std::size_t n) {
   if (c->headers_done) return 0;
   c->header_bytes += n;
-  if (c->header_bytes > kMaxHeaderBytes) {
-    llhttp_set_error_reason(&c->parser, "header section too large");
-    return HPE_USER;
-  }
+  if (c->header_bytes > max_header_bytes(c)) return stop_with(c, 431, "header section too large");
   return 0;
 }
+
+std::uint64_t loop_now(HttpConnection* c) { return uv_now(c->tcp.loop); }
 
 void trim_trailing_space(std::string& s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -131,7 +166,11 @@ int on_message_begin(llhttp_t* p) {
   c->headers_done = false;
   c->in_message = true;
   c->header_bytes = 0;
+  c->has_host = false;
   c->body.clear();
+  c->request_started = loop_now(c);
+  c->idle_since = 0;
+  c->requests++;
   return 0;
 }
 
@@ -153,7 +192,8 @@ int on_header_field(llhttp_t* p, const char* at, std::size_t n) {
     c->in_field = true;
   }
   c->lines.back().first.append(at, n);
-  return count_header_bytes(c, n);
+  // Each line's separator and line end count too, so many tiny lines cannot slip under the limit.
+  return count_header_bytes(c, c->in_field && c->lines.back().first.size() == n ? n + 4 : n);
 }
 
 int on_header_field_complete(llhttp_t* p) {
@@ -178,6 +218,14 @@ int on_headers_complete(llhttp_t* p) {
   for (auto& [name, value] : c->lines) {
     trim_trailing_space(value);
     if (iequals(name, "expect") && iequals(value, "100-continue")) expect_continue = true;
+    if (iequals(name, "host")) c->has_host = true;
+  }
+  if (c->server == nullptr) return stop_with(c, 503, "server closed");
+  const ServerLimits& limits = c->server->limits;
+  if (!c->http10 && !c->has_host && limits.require_host) return stop_with(c, 400, "missing host header");
+  // A body that is announced larger than the server takes is refused before any of it is read.
+  if ((p->flags & F_CONTENT_LENGTH) != 0 && p->content_length > limits.max_body_bytes) {
+    return stop_with(c, 413, "body too large");
   }
   // The body is read at once, so a client that waits for permission to send it gets it now.
   if (expect_continue && !c->http10) write_bytes(c, "HTTP/1.1 100 Continue\r\n\r\n", false);
@@ -186,6 +234,8 @@ int on_headers_complete(llhttp_t* p) {
 
 int on_body(llhttp_t* p, const char* at, std::size_t n) {
   HttpConnection* c = conn_of(p);
+  std::uint64_t limit = c->server ? c->server->limits.max_body_bytes : 0;
+  if (c->body.size() + n > limit) return stop_with(c, 413, "body too large");
   c->body.insert(c->body.end(), at, at + n);
   return 0;
 }
@@ -216,6 +266,11 @@ const llhttp_settings_t& parser_settings() {
 
 void free_handle(uv_handle_t* h) { delete reinterpret_cast<uv_tcp_t*>(h); }
 
+void on_connection_handle_closed(uv_handle_t* h) {
+  auto* c = static_cast<HttpConnection*>(h->data);
+  if (--c->open_handles == 0) delete c;
+}
+
 void close_connection(HttpConnection* c) {
   if (c->closing) return;
   c->closing = true;
@@ -226,9 +281,10 @@ void close_connection(HttpConnection* c) {
     c->waiting_id = 0;
   }
   if (c->server) c->server->connections.erase(c);
+  c->server = nullptr;
   core->lingering.erase(c);
-  uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp),
-           [](uv_handle_t* h) { delete static_cast<HttpConnection*>(h->data); });
+  uv_close(reinterpret_cast<uv_handle_t*>(&c->timer), on_connection_handle_closed);
+  uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), on_connection_handle_closed);
 }
 
 void on_alloc(uv_handle_t*, std::size_t, uv_buf_t* buf) {
@@ -239,6 +295,74 @@ void on_alloc(uv_handle_t*, std::size_t, uv_buf_t* buf) {
 }
 
 void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
+void finish_connection(HttpConnection* c);
+
+// After the last response has gone, a peer that neither closes nor sends is let go after this long.
+constexpr std::uint64_t kDrainGraceMs = 5000;
+
+void on_timer(uv_timer_t* t);
+
+// Starts the timer for whichever limit of the connection's present state expires first, or stops it when
+// none applies (a request out to JavaScript, a response being written).
+void arm_timer(HttpConnection* c) {
+  if (c->closing) return;
+  std::uint64_t due = UINT64_MAX;
+  auto consider = [&](std::uint64_t start, std::uint64_t span) {
+    if (span != 0) due = std::min(due, start + span);
+  };
+  if (c->draining) {
+    consider(c->idle_since, kDrainGraceMs);
+  } else if (c->server != nullptr) {
+    const ServerLimits& l = c->server->limits;
+    consider(c->last_activity, l.idle_timeout);
+    if (c->waiting_id == 0 && c->response_writes == 0) {
+      if (c->idle_since != 0 && !c->in_message) {
+        consider(c->idle_since, l.keep_alive_timeout);
+      } else {
+        if (!c->headers_done || !c->in_message) consider(c->request_started, l.headers_timeout);
+        consider(c->request_started, l.request_timeout);
+      }
+    }
+  }
+  if (due == UINT64_MAX) {
+    uv_timer_stop(&c->timer);
+    return;
+  }
+  std::uint64_t now = loop_now(c);
+  uv_timer_start(&c->timer, on_timer, due > now ? due - now : 0, 0);
+}
+
+void reject(HttpConnection* c, std::uint16_t status);
+
+void on_timer(uv_timer_t* t) {
+  auto* c = static_cast<HttpConnection*>(t->data);
+  if (c->closing) return;
+  std::uint64_t now = loop_now(c);
+  auto expired = [&](std::uint64_t start, std::uint64_t span) { return span != 0 && now >= start + span; };
+  if (c->draining || c->server == nullptr) {
+    if (c->draining && expired(c->idle_since, kDrainGraceMs)) close_connection(c);
+    return;
+  }
+  const ServerLimits& l = c->server->limits;
+  if (expired(c->last_activity, l.idle_timeout)) {
+    close_connection(c);
+    return;
+  }
+  if (c->waiting_id == 0 && c->response_writes == 0) {
+    if (c->idle_since != 0 && !c->in_message) {
+      if (expired(c->idle_since, l.keep_alive_timeout)) {
+        close_connection(c);
+        return;
+      }
+    } else if (((!c->headers_done || !c->in_message) && expired(c->request_started, l.headers_timeout)) ||
+               expired(c->request_started, l.request_timeout)) {
+      // The request did not arrive in time: 408, then the connection closes.
+      reject(c, 408);
+      return;
+    }
+  }
+  arm_timer(c);
+}
 
 Json head_of(HttpConnection* c, std::uint64_t id) {
   JsonArray headers;
@@ -270,6 +394,10 @@ void send_response(HttpConnection* c, std::uint16_t status, const HeaderPairs& h
 // Hands a complete request (head and body) to the server's queue, or straight to a waiting accept.
 void deliver(HttpConnection* c) {
   HttpServerEntry* server = c->server;
+  if (server == nullptr) {  // a lingering connection takes no new requests
+    close_connection(c);
+    return;
+  }
   HttpCore* core = server->core;
   std::uint64_t id = ++core->request_counter;
   core->pending[id] = c;
@@ -282,13 +410,16 @@ void deliver(HttpConnection* c) {
     send_response(c, 503, {}, {});
     return;
   }
+  std::uint64_t max_requests = server->limits.max_requests_per_socket;
+  if (max_requests != 0 && c->requests >= max_requests) c->keep_alive = false;
   if (!server->waiting.empty()) {
     OpCompletion done = std::move(server->waiting.front());
     server->waiting.pop_front();
     done(record_value(std::move(record)));
-    return;
+  } else {
+    server->queue.push_back(std::move(record));
   }
-  server->queue.push_back(std::move(record));
+  if (!c->closing) arm_timer(c);
 }
 
 // An upgrade (or CONNECT) request leaves the HTTP server with its connection: the socket is duplicated for
@@ -326,6 +457,9 @@ void reject(HttpConnection* c, std::uint16_t status) {
   c->http10 = false;
   c->head_method = false;
   c->keep_alive = false;
+  c->in_message = false;
+  c->leftover.clear();
+  uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
   send_response(c, status, {}, {});
 }
 
@@ -344,24 +478,35 @@ bool feed(HttpConnection* c, const char* data, std::size_t len) {
     deliver(c);
     return false;
   }
-  reject(c, err == HPE_USER ? 431 : 400);
+  reject(c, c->rejected ? c->reject_status : 400);
   return false;
 }
 
 void continue_reading(HttpConnection* c) {
+  if (c->server == nullptr) {
+    finish_connection(c);
+    return;
+  }
+  c->idle_since = loop_now(c);
   llhttp_resume(&c->parser);
   if (!c->leftover.empty()) {
     std::string data = std::move(c->leftover);
     c->leftover.clear();
     if (!feed(c, data.data(), data.size())) return;
   }
-  if (int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read); rc != 0) close_connection(c);
+  if (int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read); rc != 0) {
+    close_connection(c);
+    return;
+  }
+  arm_timer(c);
 }
 
 // After the last response: send FIN, then read until the peer closes, so that unread input does not turn
 // the close into a reset that could destroy the response on its way.
 void finish_connection(HttpConnection* c) {
   c->draining = true;
+  c->idle_since = loop_now(c);
+  arm_timer(c);
   auto* req = new uv_shutdown_t;
   int rc = uv_shutdown(req, reinterpret_cast<uv_stream_t*>(&c->tcp), [](uv_shutdown_t* r, int status) {
     uv_stream_t* stream = r->handle;
@@ -382,6 +527,7 @@ void on_written(uv_write_t* req, int status) {
   bool response = w->response;
   delete w;
   c->writes_in_flight--;
+  if (response) c->response_writes--;
   if (c->closing) return;
   if (status < 0) {
     close_connection(c);
@@ -407,27 +553,28 @@ void write_bytes(HttpConnection* c, std::string data, bool response) {
     return;
   }
   c->writes_in_flight++;
+  if (response) c->response_writes++;
 }
 
 void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {
   auto* c = static_cast<HttpConnection*>(stream->data);
   if (c->closing) return;
-  if (c->draining) {
+  if (c->draining || c->server == nullptr) {
+    // Input after the last response, or on a connection whose server has closed, is discarded.
     if (nread < 0) close_connection(c);
     return;
   }
   if (nread > 0) {
-    feed(c, buf->base, static_cast<std::size_t>(nread));
+    c->last_activity = loop_now(c);
+    if (feed(c, buf->base, static_cast<std::size_t>(nread))) arm_timer(c);
     return;
   }
   if (nread == 0) return;
   uv_read_stop(stream);
-  // A request whose head has arrived but whose body was cut short is still delivered, without a body.
-  if (nread == UV_EOF && c->in_message && c->headers_done) {
-    c->in_message = false;
-    c->body.clear();
-    c->keep_alive = false;
-    deliver(c);
+  // A request cut short (the peer closed or half-closed part-way) is never passed on as complete: a
+  // half-closed peer can still read the 400, a closed one loses nothing by it.
+  if (nread == UV_EOF && c->in_message) {
+    reject(c, 400);
     return;
   }
   close_connection(c);
@@ -454,11 +601,17 @@ void on_connection(uv_stream_t* listener, int status) {
   c->core = server->core;
   c->server = server;
   uv_tcp_init(listener->loop, &c->tcp);
+  uv_timer_init(listener->loop, &c->timer);
   c->tcp.data = c;
+  c->timer.data = c;
+  c->open_handles = 2;
   if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&c->tcp)) != 0) {
-    uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), [](uv_handle_t* h) { delete static_cast<HttpConnection*>(h->data); });
+    c->closing = true;
+    uv_close(reinterpret_cast<uv_handle_t*>(&c->timer), on_connection_handle_closed);
+    uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), on_connection_handle_closed);
     return;
   }
+  c->request_started = c->last_activity = loop_now(c);
   sockaddr_storage peer{};
   int len = sizeof peer;
   if (uv_tcp_getpeername(&c->tcp, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
@@ -470,7 +623,11 @@ void on_connection(uv_stream_t* listener, int status) {
   // Bare LF line ends are accepted, as most servers do.
   llhttp_set_lenient_optional_cr_before_lf(&c->parser, 1);
   server->connections.insert(c);
-  if (uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read) != 0) close_connection(c);
+  if (uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read) != 0) {
+    close_connection(c);
+    return;
+  }
+  arm_timer(c);
 }
 
 // Stops a server: waiting accepts resolve with null (when `notify`), the listening socket and the
@@ -490,9 +647,12 @@ void stop_server(HttpServerEntry& s, bool notify, bool answer_waiting) {
   }
   std::vector<HttpConnection*> conns(s.connections.begin(), s.connections.end());
   for (HttpConnection* c : conns) {
-    if (notify && c->writes_in_flight > 0 && c->waiting_id == 0) {
+    if (notify && c->response_writes > 0 && c->waiting_id == 0) {
       c->keep_alive = false;
       c->leftover.clear();
+      c->in_message = false;
+      uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
+      uv_timer_stop(&c->timer);
       s.connections.erase(c);
       c->server = nullptr;
       c->core->lingering.insert(c);
@@ -528,6 +688,29 @@ OpError listen_error(OpError e, const std::string& host, std::uint16_t port) {
 }
 
 HttpCore& core_of(OpState& state) { return *state.get<Http>().core; }
+
+// Reads the limits JavaScript passes ({maxHeaderSize, maxBodySize, headersTimeout, requestTimeout,
+// keepAliveTimeout, timeout, maxRequestsPerSocket, requireHostHeader}); absent or invalid entries keep
+// their values.
+void read_limits(const OpValue& v, ServerLimits& l) {
+  if (!v.is_json() || !v.json().is_object()) return;
+  const Json& o = v.json();
+  auto number = [&](const char* key, auto& out) {
+    const Json* j = o.find(key);
+    if (j == nullptr || !j->is_number()) return;
+    double d = j->as_double();
+    if (!(d >= 0)) return;
+    out = static_cast<std::remove_reference_t<decltype(out)>>(to_unsigned(d));
+  };
+  number("maxHeaderSize", l.max_header_bytes);
+  number("maxBodySize", l.max_body_bytes);
+  number("headersTimeout", l.headers_timeout);
+  number("requestTimeout", l.request_timeout);
+  number("keepAliveTimeout", l.keep_alive_timeout);
+  number("timeout", l.idle_timeout);
+  number("maxRequestsPerSocket", l.max_requests_per_socket);
+  if (const Json* j = o.find("requireHostHeader"); j != nullptr && j->is_bool()) l.require_host = j->as_bool();
+}
 
 }  // namespace
 
@@ -568,6 +751,9 @@ OpResult op_http_listen(OpState& state, OpArgs args) {
       last_err = errno;
       continue;
     }
+    // A port whose earlier connections sit in TIME-WAIT can be listened on again at once.
+    int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(s, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(s, kBacklog) == 0) {
       fd = s;
       break;
@@ -595,6 +781,7 @@ OpResult op_http_listen(OpState& state, OpArgs args) {
   HttpCore& core = core_of(state);
   auto server = std::make_shared<HttpServerEntry>();
   server->core = &core;
+  read_limits(arg_at(args, 2), server->limits);
   server->listener = handle;
   handle->data = server.get();
   if (int r = uv_listen(reinterpret_cast<uv_stream_t*>(handle), kBacklog, on_connection); r != 0) {
@@ -671,6 +858,17 @@ OpResult op_http_respond(OpState& state, OpArgs args) {
   return OpValue();
 }
 
+OpResult op_http_configure(OpState& state, OpArgs args) {
+  auto rid = number_arg(args, 0, "rid");
+  if (!rid) return std::unexpected(rid.error());
+  HttpCore& core = core_of(state);
+  auto it = core.servers.find(to_unsigned(*rid));
+  if (it == core.servers.end()) return OpValue();
+  read_limits(arg_at(args, 1), it->second->limits);
+  for (HttpConnection* c : it->second->connections) arm_timer(c);
+  return OpValue();
+}
+
 OpResult op_http_close(OpState& state, OpArgs args) {
   auto rid = number_arg(args, 0, "rid");
   if (!rid) return std::unexpected(rid.error());
@@ -698,6 +896,7 @@ void register_http_ops(Extension& ext) {
   ext.add_op("op_http_listen", op_http_listen);
   ext.add_async_op("op_http_accept", op_http_accept);
   ext.add_op("op_http_respond", op_http_respond);
+  ext.add_op("op_http_configure", op_http_configure);
   ext.add_op("op_http_close", op_http_close);
   ext.add_op("op_http_upgrades", op_http_upgrades);
 }

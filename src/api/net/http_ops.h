@@ -28,12 +28,16 @@ struct Http {
   std::unique_ptr<HttpCore> core;
 };
 
-// op_http_listen(port, host) -> {address, family, port, rid}
+// op_http_listen(port, host, limits) -> {address, family, port, rid}
+// limits: {maxHeaderSize, maxBodySize, headersTimeout, requestTimeout, keepAliveTimeout, timeout,
+// maxRequestsPerSocket, requireHostHeader}, each optional
 OpResult op_http_listen(OpState& state, OpArgs args);
 // op_http_accept(rid) -> promise of [head, body bytes], or null once the server is closed
 AsyncOpResult op_http_accept(OpState& state, OpArgs args);
 // op_http_respond(id, status, headers, body) -> undefined
 OpResult op_http_respond(OpState& state, OpArgs args);
+// op_http_configure(rid, limits) -> undefined: changes a running server's limits
+OpResult op_http_configure(OpState& state, OpArgs args);
 // op_http_close(rid) -> undefined
 OpResult op_http_close(OpState& state, OpArgs args);
 

@@ -377,6 +377,213 @@ TEST_F(HttpOps, NumberArgumentsAreChecked) {
   EXPECT_EQ(op.error().message, "The \"rid\" argument must be of type number");
 }
 
+// A client on its own thread that sends `first`, waits for `go`, sends `rest`, then reads until the server
+// closes the connection. Sending may fail once the server has gone; what was read is the result.
+struct StagedClient {
+  std::future<std::string> result;  // first, so that it is destroyed last: a failed test does not hang
+  std::promise<void> sent;
+  std::promise<void> go;
+  StagedClient(int port, std::string first, std::string rest) {
+    result = std::async(std::launch::async, [this, port, first, rest, go_f = go.get_future()]() mutable {
+      int fd = connect_to(port);
+      if (fd < 0) {
+        sent.set_value();
+        return std::string("<connect failed>");
+      }
+      if (!first.empty()) ::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+      sent.set_value();
+      go_f.wait();
+      if (!rest.empty()) ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      std::string out;
+      char buf[65536];
+      for (;;) {
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+      return out;
+    });
+  }
+};
+
+TEST_F(HttpOps, ClosingTheServerInEveryConnectionStateEndsEachConnectionCleanly) {
+  // Each state is closed after several different delays, so the close also lands while the server's own
+  // writes (an interim "100 Continue", a response) are still in flight.
+  const std::string big(4 << 20, 'x');
+  struct State {
+    const char* what;
+    std::string first;
+    std::string rest;
+    int accept_and_answer;  // 0: leave unaccepted, 1: accept only, 2: accept and answer with a large body
+  } states[] = {
+      {"silent", "", "GET / HTTP/1.1\r\nHost: h\r\n\r\n", 0},
+      {"part of the head", "GET / HTTP/1.1\r\nHo", "st: h\r\n\r\n", 0},
+      {"part of the body", "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\n12345", "67890", 0},
+      {"waiting for 100 Continue", "POST / HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n",
+       "hello", 0},
+      {"queued", "GET / HTTP/1.1\r\nHost: h\r\n\r\n", "GET /2 HTTP/1.1\r\nHost: h\r\n\r\n", 0},
+      {"out to JavaScript", "GET / HTTP/1.1\r\nHost: h\r\n\r\n", "GET /2 HTTP/1.1\r\nHost: h\r\n\r\n", 1},
+      {"answer being written", "GET / HTTP/1.1\r\nHost: h\r\n\r\n",
+       "POST / HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\nhello", 2},
+  };
+  double rid = 0;
+  for (int delay_ms : {0, 1, 3}) {
+    for (State& st : states) {
+      SCOPED_TRACE(std::string(st.what) + " after " + std::to_string(delay_ms) + " ms");
+      int port = static_cast<int>(listen()["port"].as_double());
+      rid++;
+      StagedClient client(port, st.first, st.rest);
+      auto sent = client.sent.get_future();
+      pump(sent);
+      if (st.accept_and_answer > 0) {
+        auto r = await(accept(rid));
+        ASSERT_TRUE(r && *r && !(*r)->is_json());
+        double id = (*r)->list()[0].json().find("id")->as_double();
+        if (st.accept_and_answer == 2) call(op_http_respond, {OpValue(id), OpValue(200), OpValue(), OpValue(big)});
+      }
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_ms);
+      while (std::chrono::steady_clock::now() < until) {
+        loop_->move_arrived();
+        loop_->ready().clear();
+        loop_->fire_due_timers();
+        loop_->wait();
+      }
+      EXPECT_TRUE(call(op_http_close, {OpValue(rid)}));
+      client.go.set_value();
+      std::string got = pump(client.result);
+      if (st.accept_and_answer == 2) {
+        // An answer already given is delivered whole, and the connection then closes.
+        EXPECT_EQ(got.size() - got.find("\r\n\r\n") - 4, big.size());
+      }
+    }
+  }
+}
+
+// Sends `request`, reads until the server closes, and returns the status line.
+std::string status_line(const std::string& response) { return response.substr(0, response.find("\r\n")); }
+
+TEST_F(HttpOps, LimitsAnswerWithTheirStatusAndClose) {
+  JsonObject limits;
+  limits["maxBodySize"] = 10;
+  double port = listen()["port"].as_double();
+  EXPECT_TRUE(call(op_http_configure, {OpValue(1), OpValue(Json(limits))}));
+  std::string many_headers;
+  for (int i = 0; i < 10000; ++i) many_headers += "x" + std::to_string(i) + ": y\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"one long header line", "GET / HTTP/1.1\r\nHost: h\r\nX: " + std::string(100000, 'a') + "\r\n\r\n",
+       "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"many headers", "GET / HTTP/1.1\r\nHost: h\r\n" + many_headers + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"HTTP/1.1 without host", "GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"announced body too large", "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 11\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+      {"chunked body too large", "POST / HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nabcdef\r\n6\r\nabcdef\r\n",
+       "HTTP/1.1 413 Payload Too Large"},
+  };
+  for (const Case& c : cases) {
+    auto f = client(static_cast<int>(port), c.request);
+    std::string got = pump(f);
+    EXPECT_EQ(status_line(got), c.status) << c.what;
+    EXPECT_NE(got.find("connection: close"), std::string::npos) << c.what;
+  }
+  // None of them reached JavaScript.
+  std::uint64_t op = accept(1);
+  auto f = client(static_cast<int>(port), "GET /ok HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+  auto r = await(op);
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ((*r)->list()[0].json().find("url")->as_string(), "/ok");
+  call(op_http_respond, {OpValue(*(*r)->list()[0].json().find("id")), OpValue(200), OpValue(), OpValue()});
+  pump(f);
+}
+
+TEST_F(HttpOps, ATruncatedUploadIsNeverPassedOnAsComplete) {
+  double port = listen()["port"].as_double();
+  std::uint64_t op = accept(1);
+  // The client half-closes after 600 of 1000 bytes: it can still read the 400.
+  auto half = std::async(std::launch::async, [port] {
+    int fd = connect_to(static_cast<int>(port));
+    std::string req = "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + std::string(600, 'a');
+    ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+  });
+  EXPECT_EQ(status_line(pump(half)), "HTTP/1.1 400 Bad Request");
+  // A client that closes outright leaves nothing behind either.
+  auto gone = std::async(std::launch::async, [port] {
+    int fd = connect_to(static_cast<int>(port));
+    std::string req = "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + std::string(600, 'a');
+    ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    ::close(fd);
+    return 0;
+  });
+  pump(gone);
+  auto f = client(static_cast<int>(port), "GET /next HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+  auto r = await(op);
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ((*r)->list()[0].json().find("url")->as_string(), "/next");
+  call(op_http_respond, {OpValue(*(*r)->list()[0].json().find("id")), OpValue(200), OpValue(), OpValue()});
+  pump(f);
+}
+
+TEST_F(HttpOps, TimeLimitsEndSlowAndIdleConnections) {
+  JsonObject limits;
+  limits["headersTimeout"] = 150;
+  limits["requestTimeout"] = 300;
+  limits["keepAliveTimeout"] = 150;
+  double port = listen()["port"].as_double();
+  EXPECT_TRUE(call(op_http_configure, {OpValue(1), OpValue(Json(limits))}));
+  int p = static_cast<int>(port);
+  // Nothing sent, part of a head, part of a body: 408 and the connection closes.
+  for (std::string partial : {std::string(), std::string("GET / HTTP/1.1\r\nHost: h\r\n"),
+                              std::string("POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 9\r\n\r\nabc")}) {
+    StagedClient c(p, partial, "");
+    c.go.set_value();
+    std::string got = pump(c.result);
+    EXPECT_EQ(status_line(got), "HTTP/1.1 408 Request Timeout") << partial;
+  }
+  // An idle keep-alive connection is closed after its answer without another response.
+  StagedClient c(p, "GET / HTTP/1.1\r\nHost: h\r\n\r\n", "");
+  c.go.set_value();
+  auto r = await(accept(1));
+  ASSERT_TRUE(r && *r);
+  call(op_http_respond, {OpValue(*(*r)->list()[0].json().find("id")), OpValue(200), OpValue(), OpValue("ok")});
+  std::string got = pump(c.result);
+  EXPECT_EQ(without_date(got), "HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nok");
+}
+
+TEST_F(HttpOps, MaxRequestsPerSocketClosesAfterTheLastAllowedAnswer) {
+  JsonObject limits;
+  limits["maxRequestsPerSocket"] = 2;
+  double port = call(op_http_listen, {OpValue(0.0), OpValue("127.0.0.1"), OpValue(Json(limits))})->json().find("port")->as_double();
+  auto c = client(static_cast<int>(port), "GET /1 HTTP/1.1\r\nHost: h\r\n\r\nGET /2 HTTP/1.1\r\nHost: h\r\n\r\n");
+  for (int i = 0; i < 2; ++i) {
+    auto r = await(accept(1));
+    ASSERT_TRUE(r && *r);
+    call(op_http_respond, {OpValue(*(*r)->list()[0].json().find("id")), OpValue(200), OpValue(), OpValue()});
+  }
+  EXPECT_EQ(without_date(pump(c)),
+            "HTTP/1.1 200 OK\r\ncontent-length: 0\r\n\r\nHTTP/1.1 200 OK\r\ncontent-length: 0\r\nconnection: close\r\n\r\n");
+}
+
+TEST_F(HttpOps, APortJustUsedCanBeListenedOnAgain) {
+  double port = listen()["port"].as_double();
+  auto c = client(static_cast<int>(port), "GET / HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+  auto r = await(accept(1));
+  ASSERT_TRUE(r && *r);
+  call(op_http_respond, {OpValue(1), OpValue(200), OpValue(), OpValue()});
+  pump(c);  // the server closed first: its end of the connection sits in TIME-WAIT
+  call(op_http_close, {OpValue(1)});
+  auto again = call(op_http_listen, {OpValue(port), OpValue("127.0.0.1")});
+  EXPECT_TRUE(again) << (again ? "" : again.error().message);
+}
+
 // --- the http module in a whole runtime ---
 
 class HttpModule : public ::testing::Test {

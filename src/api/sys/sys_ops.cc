@@ -252,6 +252,7 @@ void register_ops(Extension& ext) {
   register_crypto_ops(ext);
   register_spawn_ops(ext);
   register_pipe_ops(ext);
+  register_signal_ops(ext);
 }
 
 }  // namespace zelk::api::sys

@@ -8,4 +8,5 @@ console.log(http.maxHeaderSize, typeof http.Agent, http.globalAgent instanceof h
 const server = http.createServer({}, () => {});
 console.log(server instanceof http.Server, server.listenerCount('request'), server.address(), server.listening);
 console.log(server.setTimeout() === server, server.ref() === server, server.unref() === server);
-console.log(Object.keys(server).filter((k) => !k.startsWith('_events') && k !== '_maxListeners'));
+console.log(['requestTimeout', 'headersTimeout', 'keepAliveTimeout', 'timeout', 'maxHeadersCount', 'maxRequestsPerSocket']
+  .filter((k) => k in server));

@@ -10,7 +10,7 @@ console.log(Object.keys(memory), Object.values(memory).every((n) => Number.isInt
 console.log(Object.keys(process).includes('_exiting'), process._exiting);
 console.log(process instanceof require('events'), require('process') === process, require('node:process') === process);
 console.log(process.getBuiltinModule('node:path') === require('path'), process.getBuiltinModule('no-such-module'));
-for (const fn of [() => process.kill(1), () => process.binding('fs')]) {
+for (const fn of [() => console.log('kill 0', process.kill(process.pid, 0)), () => process.binding('fs')]) {
   try {
     fn();
   } catch (e) {
