@@ -12,7 +12,7 @@
 
 #include "cli/options.h"
 #include "cli/plugins.h"
-#include "cli/utf8_text.h"
+#include "core/utf8.h"
 #include "platform/process.h"
 #include "platform/sys_stdio.h"
 #include "zelk/runtime.h"

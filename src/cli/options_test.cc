@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/utf8_text.h"
+#include "core/utf8.h"
 
 namespace zelk::cli {
 namespace {

@@ -1,4 +1,5 @@
 #include "zelk/json.h"
+#include "core/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -110,25 +111,7 @@ struct Parser {
     if (s.substr(i, w.size()) != w) return false;
     i += w.size();
     return true;
-  }
-  static void put_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  bool hex4(std::uint32_t& v) {
+  }  bool hex4(std::uint32_t& v) {
     if (i + 4 > s.size()) return false;
     v = 0;
     for (int k = 0; k < 4; ++k) {
@@ -178,7 +161,7 @@ struct Parser {
             }
           }
           if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
-          put_utf8(out, cp);
+          zelk::append_utf8(out, cp);
           break;
         }
         default: return std::nullopt;

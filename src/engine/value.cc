@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/wtf8.h"
+#include "core/utf8.h"
 
 namespace zelk::engine {
 

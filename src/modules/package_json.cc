@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "modules/resolve.h"
+#include "core/utf8.h"
 
 namespace zelk::modules {
 
@@ -193,24 +194,6 @@ class DocReader {
     return true;
   }
 
-  static void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
   bool hex4(std::uint32_t& out) {
     if (pos_ + 4 > s_.size()) return fail("EOF while parsing a string");
     out = 0;
@@ -274,7 +257,7 @@ class DocReader {
           }
           // A lone surrogate has no UTF-8 form; it reads as the replacement character.
           if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-          append_utf8(out, cp);
+          zelk::append_utf8(out, cp);
           break;
         }
         default:

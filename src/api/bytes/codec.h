@@ -3,9 +3,9 @@
 // strings, so they are tested without an engine.
 //
 // Strings arrive from JavaScript as UTF-8; the engine has already turned lone surrogates into U+FFFD, so
-// Buffer encodes strings that hold them in JavaScript. The encoders still read a lone surrogate's own
-// three-byte form (ED A0 80 for U+D800) as that code unit. utf16le_decode writes lone surrogates in that
-// form, which the engine turns back into the original code units.
+// Buffer encodes strings that hold them in JavaScript (bytes that are not UTF-8 read as U+FFFD here).
+// utf16le_decode writes lone surrogates in their own three-byte form (ED A0 80 for U+D800), which the
+// engine turns back into the original code units. The conversions run on simdutf.
 #pragma once
 
 #include <cstddef>

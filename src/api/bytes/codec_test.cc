@@ -71,16 +71,16 @@ TEST(BytesCodec, Hex) {
 }
 
 TEST(BytesCodec, Latin1AndAscii) {
-  // "é" (U+00E9), "€" (U+20AC), a lone surrogate (U+D800 in the engine's three-byte form) and "😀".
-  EXPECT_EQ(latin1_encode("a\xC3\xA9\xE2\x82\xAC\xED\xA0\x80\xF0\x9F\x98\x80"),
-            (Bytes{'a', 0xE9, 0xAC, 0x00, 0x3D, 0x00}));
+  // "é" (U+00E9), "€" (U+20AC), "😀", and bytes that are not UTF-8 (read as U+FFFD).
+  EXPECT_EQ(latin1_encode("a\xC3\xA9"), (Bytes{'a', 0xE9}));
+  EXPECT_EQ(latin1_encode("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF"), (Bytes{'a', 0xE9, 0xAC, 0x3D, 0x00, 0xFD}));
   EXPECT_EQ(latin1_decode(Bytes{'a', 0xE9, 0x00, 0xFF}, false), std::string("a\xC3\xA9\x00\xC3\xBF", 6));
   EXPECT_EQ(latin1_decode(Bytes{'a', 0xE9, 0xFF}, true), "a\x69\x7F");
 }
 
 TEST(BytesCodec, Utf16le) {
-  EXPECT_EQ(utf16le_encode("a\xE2\x82\xAC\xF0\x9F\x98\x80\xED\xB0\x80"),
-            (Bytes{'a', 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xDC}));
+  EXPECT_EQ(utf16le_encode("a\xE2\x82\xAC\xF0\x9F\x98\x80\xFF"),
+            (Bytes{'a', 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, 0xFD, 0xFF}));
   struct Case {
     Bytes in;
     std::string out;
@@ -92,6 +92,7 @@ TEST(BytesCodec, Utf16le) {
       {{0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},         // a surrogate pair
       {{0x00, 0xD8, 'a', 0}, "\xED\xA0\x80" "a"},             // lone high surrogate kept
       {{0x00, 0xDC}, "\xED\xB0\x80"},                         // lone low surrogate kept
+      {{0x00, 0xDC, 0x00, 0xD8, 'a', 0, 0x3D, 0xD8, 0x00, 0xDE}, "\xED\xB0\x80\xED\xA0\x80" "a\xF0\x9F\x98\x80"},
   };
   for (const auto& c : decode) EXPECT_EQ(utf16le_decode(c.in), c.out);
 }

@@ -19,7 +19,7 @@
 
 #include "api/fs/fs_ops.h"
 #include "api/fs/fs_util.h"
-#include "api/sys/utf8.h"
+#include "core/utf8.h"
 #include "platform/fs_stat.h"
 #include "platform/sys_stdio.h"
 
@@ -189,7 +189,7 @@ OpResult mkdir_recursive(const std::string& path, mode_t mode) {
       return fail(EEXIST, "mkdir", path);
     }
     if (::mkdir(abs.c_str(), mode) != 0) return fail(errno, "mkdir", path);
-    return OpValue(sys::utf8_lossy(abs));
+    return OpValue(utf8_lossy(abs));
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (::mkdir(it->c_str(), mode) == 0) continue;
@@ -200,7 +200,7 @@ OpResult mkdir_recursive(const std::string& path, mode_t mode) {
     }
     return fail(err, "mkdir", path);
   }
-  return OpValue(sys::utf8_lossy(missing.back()));
+  return OpValue(utf8_lossy(missing.back()));
 }
 
 struct DirEntry {
@@ -285,12 +285,12 @@ struct ReaddirWalk {
     if (!entries) return std::unexpected(OpError::io(entries.error(), "scandir", root));
     for (const DirEntry& e : *entries) {
       if (!with_types) {
-        out.emplace_back(sys::utf8_lossy(rel.empty() ? e.name : rel + "/" + e.name));
+        out.emplace_back(utf8_lossy(rel.empty() ? e.name : rel + "/" + e.name));
         continue;
       }
       JsonObject rec;
-      rec["name"] = Json(sys::utf8_lossy(e.name));
-      rec["parentPath"] = Json(rel.empty() ? root : sys::utf8_lossy(trimmed_root() + "/" + rel));
+      rec["name"] = Json(utf8_lossy(e.name));
+      rec["parentPath"] = Json(rel.empty() ? root : utf8_lossy(trimmed_root() + "/" + rel));
       rec["type"] = Json(e.type);
       out.emplace_back(std::move(rec));
     }
@@ -542,7 +542,7 @@ OpResult op_fs_realpath(OpState&, OpArgs args) {
   if (has_nul(*path)) return invalid_path("realpath", *path);
   char* resolved = ::realpath(path->c_str(), nullptr);
   if (resolved == nullptr) return fail(errno, "realpath", *path);
-  std::string out = sys::utf8_lossy(resolved);
+  std::string out = utf8_lossy(resolved);
   std::free(resolved);
   return OpValue(std::move(out));
 }
@@ -557,7 +557,7 @@ OpResult op_fs_readlink(OpState&, OpArgs args) {
     if (n < 0) return fail(errno, "readlink", *path);
     if (static_cast<std::size_t>(n) < buf.size()) {
       buf.resize(static_cast<std::size_t>(n));
-      return OpValue(sys::utf8_lossy(buf));
+      return OpValue(utf8_lossy(buf));
     }
     buf.resize(buf.size() * 2);
   }

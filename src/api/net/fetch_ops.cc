@@ -22,7 +22,7 @@
 #include "api/net/curl_dl.h"
 #include "api/net/http_wire.h"
 #include "api/net/net_families.h"
-#include "api/sys/utf8.h"
+#include "core/utf8.h"
 #include "platform/sys_env.h"
 
 namespace zelk::api::net {
@@ -114,7 +114,7 @@ class HeaderGroups {
     for (const auto& [name, values] : groups_) {
       for (const std::string& raw : values) {
         std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-        pairs.push_back(JsonArray{Json(name), Json(*sys::utf8_decode(bytes, false))});
+        pairs.push_back(JsonArray{Json(name), Json(*utf8_decode(bytes, false))});
       }
     }
     return Json(std::move(pairs));

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "api/sys/utf8.h"
+#include "core/utf8.h"
 
 namespace zelk::api::net {
 
@@ -136,7 +136,7 @@ HeaderPairs group_request_headers(const HeaderPairs& lines) {
     std::string key = lower_copy(name);
     auto [it, added] = values.try_emplace(key);
     if (added) order.push_back(key);
-    it->second.push_back(sys::utf8_lossy(value));
+    it->second.push_back(utf8_lossy(value));
   }
   HeaderPairs out;
   out.reserve(lines.size());

@@ -8,7 +8,7 @@
 
 #include "api/api_extension.h"
 #include "api/sys/process_info.h"
-#include "api/sys/utf8.h"
+#include "core/utf8.h"
 #include "platform/sys_env.h"
 #include "platform/sys_os.h"
 

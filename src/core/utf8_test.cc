@@ -1,12 +1,11 @@
-#include "api/sys/utf8.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
-#include "core/wtf8.h"
 
 #include <vector>
 
-namespace zelk::api::sys {
+namespace zelk {
 namespace {
 
 struct DecodeCase {
@@ -76,4 +75,4 @@ TEST(Utf8Surrogates, LoneSurrogateGroupsBecomeReplacementCharacters) {
 #undef R
 
 }  // namespace
-}  // namespace zelk::api::sys
+}  // namespace zelk
