@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,31 +12,41 @@ namespace zelk {
 
 namespace {
 
-// The io condition table: Node's code and fixed description for each condition we tell apart. Every
-// other failure reads as EIO.
-constexpr IoCondition kIoConditions[] = {
-    {"ENOENT", "no such file or directory"},
-    {"EACCES", "permission denied"},
-    {"ECONNREFUSED", "connection refused"},
-    {"ECONNRESET", "connection reset by peer"},
-    {"EADDRINUSE", "address already in use"},
-    {"EEXIST", "file already exists"},
-    {"ENOTDIR", "not a directory"},
-    {"EISDIR", "illegal operation on a directory"},
-    {"ENOTEMPTY", "directory not empty"},
-    {"EINVAL", "invalid argument"},
-    {"ETIMEDOUT", "operation timed out"},
-    {"EBUSY", "resource busy or locked"},
-    {"EXDEV", "cross-device link not permitted"},
-    {"EIO", "i/o error"},
+// The I/O error table: one row per errno value we tell apart, with Node's code and fixed description.
+// EPERM reads as EACCES, as Node reports it for file operations; every other failure reads as the last
+// row, EIO.
+struct IoRow {
+  int err;
+  IoCondition condition;
 };
+constexpr IoRow kIoRows[] = {
+    {ENOENT, {"ENOENT", "no such file or directory"}},
+    {EACCES, {"EACCES", "permission denied"}},
+    {EPERM, {"EACCES", "permission denied"}},
+    {ECONNREFUSED, {"ECONNREFUSED", "connection refused"}},
+    {ECONNRESET, {"ECONNRESET", "connection reset by peer"}},
+    {EADDRINUSE, {"EADDRINUSE", "address already in use"}},
+    {EEXIST, {"EEXIST", "file already exists"}},
+    {ENOTDIR, {"ENOTDIR", "not a directory"}},
+    {EISDIR, {"EISDIR", "illegal operation on a directory"}},
+    {ENOTEMPTY, {"ENOTEMPTY", "directory not empty"}},
+    {EINVAL, {"EINVAL", "invalid argument"}},
+    {ETIMEDOUT, {"ETIMEDOUT", "operation timed out"}},
+    {EBUSY, {"EBUSY", "resource busy or locked"}},
+    {EXDEV, {"EXDEV", "cross-device link not permitted"}},
+    {EIO, {"EIO", "i/o error"}},
+};
+constexpr IoCondition kEio = kIoRows[std::size(kIoRows) - 1].condition;
 
-constexpr std::pair<int, std::string_view> kErrnoCodes[] = {
-    {ENOENT, "ENOENT"},       {EACCES, "EACCES"},       {EPERM, "EACCES"},   {ECONNREFUSED, "ECONNREFUSED"},
-    {ECONNRESET, "ECONNRESET"}, {EADDRINUSE, "EADDRINUSE"}, {EEXIST, "EEXIST"}, {ENOTDIR, "ENOTDIR"},
-    {EISDIR, "EISDIR"},       {ENOTEMPTY, "ENOTEMPTY"}, {EINVAL, "EINVAL"},  {ETIMEDOUT, "ETIMEDOUT"},
-    {EBUSY, "EBUSY"},         {EXDEV, "EXDEV"},
-};
+// The conditions alone, each code once, in table order (what io_condition_table() hands out).
+constexpr auto kIoConditions = [] {
+  std::array<IoCondition, std::size(kIoRows) - 1> out{};
+  std::size_t n = 0;
+  for (const IoRow& row : kIoRows) {
+    if (row.err != EPERM) out[n++] = row.condition;
+  }
+  return out;
+}();
 
 const OpValue kUndefined;
 
@@ -56,17 +67,17 @@ OpError make_io(IoCondition c, int errno_value, std::string_view syscall, std::o
 std::span<const IoCondition> io_condition_table() { return kIoConditions; }
 
 IoCondition io_condition_for_code(std::string_view code) {
-  for (const auto& c : kIoConditions) {
-    if (c.code == code) return c;
+  for (const auto& row : kIoRows) {
+    if (row.condition.code == code) return row.condition;
   }
-  return kIoConditions[std::size(kIoConditions) - 1];
+  return kEio;
 }
 
 IoCondition io_condition_for_errno(int err) {
-  for (auto [n, code] : kErrnoCodes) {
-    if (n == err) return io_condition_for_code(code);
+  for (const auto& row : kIoRows) {
+    if (row.err == err) return row.condition;
   }
-  return kIoConditions[std::size(kIoConditions) - 1];
+  return kEio;
 }
 
 OpError OpError::make(std::string cls, std::string message) { return OpError{std::move(cls), std::move(message), {}}; }
