@@ -103,6 +103,39 @@ TEST_F(EngineTest, ConvertsArgumentsAndResults) {
   for (const auto& c : cases) EXPECT_EQ(eval(c.code), c.want) << c.code;
 }
 
+// Objects cross by JSON.stringify's rules, converted without JSON text: undefined, functions and symbols
+// are left out of objects and read as null in arrays, toJSON is called, other classes (Date, Map, boxed
+// primitives) and proxies read as the engine's JSON.stringify reads them, cycles and BigInt are rejected.
+TEST_F(EngineTest, ConvertsObjectsAsJsonStringifyDoes) {
+  struct Case {
+    const char* code;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"internal.ops.op_echo({u: undefined, f() {}, [Symbol()]: 1, s: Symbol(), n: null, i: -0, x: Infinity})[0]",
+       "{\"i\":0,\"n\":null,\"x\":null}"},
+      {"internal.ops.op_echo([undefined, () => 1, Symbol(), , 4])[0]", "[null,null,null,null,4]"},
+      {"internal.ops.op_echo({d: new Date(0), t: {toJSON(k) { return 'key ' + k; }}})[0]",
+       "{\"d\":\"1970-01-01T00:00:00.000Z\",\"t\":\"key t\"}"},
+      {"internal.ops.op_echo({n: new Number(3), s: new String('s'), m: new Map([[1, 2]])})[0]",
+       "{\"m\":{},\"n\":3,\"s\":\"s\"}"},
+      {"internal.ops.op_echo(new Proxy({a: 1}, {}))[0]", "{\"a\":1}"},
+      {"const o = Object.create({inherited: 1}); o.own = 2;"
+       "Object.defineProperty(o, 'hidden', {value: 3}); Object.defineProperty(o, 'g', {get() { return 4; }, enumerable: true});"
+       "internal.ops.op_echo(o)[0]",
+       "{\"g\":4,\"own\":2}"},
+      {"internal.ops.op_echo({'k\\ud800': 1})[0]['k\\ufffd']", "1"},
+      {"let deep = 1; for (let i = 0; i < 200; i++) deep = [deep]; JSON.stringify(internal.ops.op_echo(deep)[0]) === "
+       "JSON.stringify(deep)",
+       "true"},
+      {"const c = {a: [1]}; c.a.push({c}); try { internal.ops.op_echo(c) } catch (e) { [e.name, e.message] }",
+       "[\"TypeError\",\"circular reference\"]"},
+      {"try { internal.ops.op_echo({a: [{b: 1n}]}) } catch (e) { e.name }", "\"TypeError\""},
+      {"internal.ops.op_echo(function () {}, Symbol())[0] === undefined", "true"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval(c.code), c.want) << c.code;
+}
+
 TEST_F(EngineTest, ErrorObjects) {
   EXPECT_EQ(eval("try { internal.ops.op_need_number() } catch (e) { [e.name, e.code, e.message] }"),
             "[\"TypeError\",\"ERR_INVALID_ARG_TYPE\",\"The \\\"fd\\\" argument must be of type number\"]");

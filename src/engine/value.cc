@@ -17,41 +17,162 @@ std::string to_std_string(JSContext* ctx, JSValueConst v) {
   return out;
 }
 
-std::optional<OpValue> from_js(JSContext* ctx, JSValueConst v) {
-  switch (JS_VALUE_GET_TAG(v)) {
-    case JS_TAG_UNDEFINED:
-      return OpValue();
-    case JS_TAG_NULL:
-      return OpValue(Json(nullptr));
-    case JS_TAG_BOOL:
-      return OpValue(Json(static_cast<bool>(JS_VALUE_GET_BOOL(v))));
-    case JS_TAG_INT:
-      return OpValue(Json(JS_VALUE_GET_INT(v)));
-    case JS_TAG_FLOAT64: {
-      double d = JS_VALUE_GET_FLOAT64(v);
-      if (!std::isfinite(d)) return OpValue(Json(nullptr));
-      return OpValue(Json(d));
-    }
-    case JS_TAG_STRING: {
-      std::size_t len = 0;
-      const char* s = JS_ToCStringLen(ctx, &len, v);
-      if (!s) return std::nullopt;
-      std::string out(s, len);
-      JS_FreeCString(ctx, s);
-      if (out.find('\xED') != std::string::npos) {
-        replace_lone_surrogates(std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()));
+namespace {
+
+// Objects and arrays nested deeper than this go through the engine's JSON.stringify, which reports
+// cycles and stack exhaustion with its own errors.
+constexpr int kDirectDepth = 48;
+
+std::string engine_string(JSContext* ctx, JSValueConst v, bool* ok) {
+  std::size_t len = 0;
+  const char* s = JS_ToCStringLen(ctx, &len, v);
+  if (!s) {
+    *ok = false;
+    return {};
+  }
+  std::string out(s, len);
+  JS_FreeCString(ctx, s);
+  if (out.find('\xED') != std::string::npos) {
+    replace_lone_surrogates(std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()));
+  }
+  return out;
+}
+
+enum class Direct { Done, Skip, Fallback, Threw };
+
+// JSON.stringify's conversion written straight into Json for plain objects, arrays and primitives. Skip
+// is a value JSON leaves out (undefined, functions, symbols); Fallback is anything it treats specially
+// (toJSON, boxed primitives, BigInt, proxies, other classes, great depth), which the caller hands to the
+// engine's own JSON.stringify instead.
+class DirectJson {
+ public:
+  explicit DirectJson(JSContext* ctx) : ctx_(ctx) {}
+  ~DirectJson() {
+    if (to_json_ != JS_ATOM_NULL) JS_FreeAtom(ctx_, to_json_);
+  }
+
+  Direct convert(JSValueConst v, Json& out, int depth) {
+    switch (JS_VALUE_GET_TAG(v)) {
+      case JS_TAG_UNDEFINED:
+      case JS_TAG_SYMBOL:
+        return Direct::Skip;
+      case JS_TAG_NULL:
+        out = Json(nullptr);
+        return Direct::Done;
+      case JS_TAG_BOOL:
+        out = Json(static_cast<bool>(JS_VALUE_GET_BOOL(v)));
+        return Direct::Done;
+      case JS_TAG_INT:
+        out = Json(JS_VALUE_GET_INT(v));
+        return Direct::Done;
+      case JS_TAG_FLOAT64: {
+        double d = JS_VALUE_GET_FLOAT64(v);
+        out = std::isfinite(d) ? Json(d) : Json(nullptr);
+        return Direct::Done;
       }
-      return OpValue(Json(std::move(out)));
+      case JS_TAG_STRING: {
+        bool ok = true;
+        out = Json(engine_string(ctx_, v, &ok));
+        return ok ? Direct::Done : Direct::Threw;
+      }
+      case JS_TAG_OBJECT:
+        break;
+      default:
+        return Direct::Fallback;  // BigInt and string ropes
     }
-    default:
-      break;
+    if (JS_IsFunction(ctx_, v)) return Direct::Skip;
+    if (depth >= kDirectDepth || JS_IsProxy(v)) return Direct::Fallback;
+    const bool array = JS_IsArray(v);
+    if (!array && JS_GetClassID(v) != plain_object_class()) return Direct::Fallback;
+    if (to_json_ == JS_ATOM_NULL) to_json_ = JS_NewAtom(ctx_, "toJSON");
+    JSValue hook = JS_GetProperty(ctx_, v, to_json_);
+    if (JS_IsException(hook)) return Direct::Threw;
+    const bool has_hook = !JS_IsUndefined(hook);
+    JS_FreeValue(ctx_, hook);
+    if (has_hook) return Direct::Fallback;
+    return array ? convert_array(v, out, depth) : convert_object(v, out, depth);
   }
-  if (JS_IsObject(v) && JS_GetTypedArrayType(v) == JS_TYPED_ARRAY_UINT8) {
-    std::size_t size = 0;
-    std::uint8_t* data = JS_GetUint8Array(ctx, &size, v);
-    if (!data && size == 0 && JS_HasException(ctx)) return std::nullopt;
-    return OpValue(Bytes(data, data + size));
+
+ private:
+  Direct convert_array(JSValueConst v, Json& out, int depth) {
+    std::int64_t len = 0;
+    if (JS_GetLength(ctx_, v, &len) < 0) return Direct::Threw;
+    JsonArray items;
+    items.reserve(static_cast<std::size_t>(len));
+    for (std::int64_t i = 0; i < len; ++i) {
+      JSValue item = JS_GetPropertyInt64(ctx_, v, i);
+      if (JS_IsException(item)) return Direct::Threw;
+      Json j;
+      Direct r = convert(item, j, depth + 1);
+      JS_FreeValue(ctx_, item);
+      if (r == Direct::Skip) {
+        j = Json(nullptr);
+      } else if (r != Direct::Done) {
+        return r;
+      }
+      items.push_back(std::move(j));
+    }
+    out = Json(std::move(items));
+    return Direct::Done;
   }
+
+  Direct convert_object(JSValueConst v, Json& out, int depth) {
+    JSPropertyEnum* props = nullptr;
+    std::uint32_t count = 0;
+    if (JS_GetOwnPropertyNames(ctx_, &props, &count, v, JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY) < 0) {
+      return Direct::Threw;
+    }
+    JsonObject fields;
+    Direct result = Direct::Done;
+    for (std::uint32_t i = 0; i < count && result == Direct::Done; ++i) {
+      JSValue item = JS_GetProperty(ctx_, v, props[i].atom);
+      if (JS_IsException(item)) {
+        result = Direct::Threw;
+        break;
+      }
+      Json j;
+      Direct r = convert(item, j, depth + 1);
+      JS_FreeValue(ctx_, item);
+      if (r == Direct::Skip) continue;
+      if (r != Direct::Done) {
+        result = r;
+        break;
+      }
+      std::size_t len = 0;
+      const char* key = JS_AtomToCStringLen(ctx_, &len, props[i].atom);
+      if (!key) {
+        result = Direct::Threw;
+        break;
+      }
+      std::string name(key, len);
+      JS_FreeCString(ctx_, key);
+      if (name.find('\xED') != std::string::npos) {
+        replace_lone_surrogates(std::span(reinterpret_cast<std::uint8_t*>(name.data()), name.size()));
+      }
+      fields.insert_or_assign(std::move(name), std::move(j));
+    }
+    JS_FreePropertyEnum(ctx_, props, count);
+    if (result == Direct::Done) out = Json(std::move(fields));
+    return result;
+  }
+
+  // The class of objects made by {} and new Object(), read once from the engine.
+  JSClassID plain_object_class() {
+    static const JSClassID id = [this] {
+      JSValue probe = JS_NewObject(ctx_);
+      JSClassID c = JS_GetClassID(probe);
+      JS_FreeValue(ctx_, probe);
+      return c;
+    }();
+    return id;
+  }
+
+  JSContext* ctx_;
+  JSAtom to_json_ = JS_ATOM_NULL;
+};
+
+// The engine's JSON.stringify and a parse of its text: the reference for everything DirectJson hands on.
+std::optional<OpValue> via_json_text(JSContext* ctx, JSValueConst v) {
   JSValue text = JS_JSONStringify(ctx, v, JS_UNDEFINED, JS_UNDEFINED);
   if (JS_IsException(text)) return std::nullopt;
   if (JS_IsUndefined(text)) return OpValue();
@@ -63,6 +184,30 @@ std::optional<OpValue> from_js(JSContext* ctx, JSValueConst v) {
     return std::nullopt;
   }
   return OpValue(std::move(*parsed));
+}
+
+}  // namespace
+
+std::optional<OpValue> from_js(JSContext* ctx, JSValueConst v) {
+  if (JS_VALUE_GET_TAG(v) == JS_TAG_UNDEFINED) return OpValue();
+  if (JS_IsObject(v) && JS_GetTypedArrayType(v) == JS_TYPED_ARRAY_UINT8) {
+    std::size_t size = 0;
+    std::uint8_t* data = JS_GetUint8Array(ctx, &size, v);
+    if (!data && size == 0 && JS_HasException(ctx)) return std::nullopt;
+    return OpValue(Bytes(data, data + size));
+  }
+  Json out;
+  switch (DirectJson(ctx).convert(v, out, 0)) {
+    case Direct::Done:
+      return OpValue(std::move(out));
+    case Direct::Skip:
+      return OpValue();
+    case Direct::Threw:
+      return std::nullopt;
+    case Direct::Fallback:
+      break;
+  }
+  return via_json_text(ctx, v);
 }
 
 namespace {
