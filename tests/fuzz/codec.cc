@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "api/bytes/codec.h"
-#include "api/sys/utf8.h"
+#include "core/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zelk::api;
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)bytes::utf16le_encode(utf16);
   (void)bytes::utf16le_encode(text);
 
-  (void)sys::utf8_lossy(text);
+  (void)zelk::utf8_lossy(text);
+  (void)zelk::utf8_decode(bytes, true);
   (void)bytes::is_ascii(bytes);
   if (size >= 2) {
     std::size_t split = data[0] % size;
