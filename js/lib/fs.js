@@ -813,6 +813,9 @@ const promises = {
   open: openPromise,
 };
 
+// opendir/Dir and watchFile/unwatchFile live in their own module.
+const dirModule = require('_fs_dir');
+
 realpathSync.native = realpathSync;
 const realpathCallback = withCallback(realpath);
 realpathCallback.native = realpathCallback;
@@ -877,7 +880,14 @@ module.exports = {
   promises,
   createReadStream,
   createWriteStream,
+  Dir: dirModule.Dir,
+  opendir: dirModule.opendir,
+  opendirSync: dirModule.opendirSync,
+  watchFile: dirModule.watchFile,
+  unwatchFile: dirModule.unwatchFile,
+  StatWatcher: dirModule.StatWatcher,
 };
+promises.opendir = dirModule.opendirPromise;
 
 for (const name of ['ReadStream', 'WriteStream']) {
   Object.defineProperty(module.exports, name, {
