@@ -1,12 +1,25 @@
 'use strict';
-// The "crypto" module: Node's hashing and random-value interface over op_hash, op_hmac and
-// op_random_bytes, and the small Web Crypto object that is also the global `crypto`. There are no
-// ciphers, signatures or key objects.
+// The "crypto" module: Node's hashing, key-derivation, symmetric-cipher and random-value interface over
+// libcrypto (op_hash, op_hmac, op_pbkdf2, op_scrypt, op_cipher_*, op_random_bytes), and the small Web Crypto
+// object that is also the global `crypto`. There are no signatures or key objects.
 
-const { op_hash, op_hmac, op_random_bytes } = internal.ops;
-const { codeError, invalidArgType, outOfRange } = internal.errors;
+const {
+  op_hash, op_hmac, op_random_bytes, op_pbkdf2, op_pbkdf2_async, op_scrypt, op_scrypt_async,
+  op_cipher_new, op_cipher_update, op_cipher_final, op_cipher_ctrl,
+} = internal.ops;
+const { codeError, invalidArgType, outOfRange, validateFunction, validateString } = internal.errors;
 
-const kHashes = ['md5', 'sha1', 'sha256', 'sha384', 'sha512'];
+// Node's list of digest names; getHashes() keeps those this libcrypto computes.
+const kHashNames = ['RSA-MD5', 'RSA-RIPEMD160', 'RSA-SHA1', 'RSA-SHA1-2', 'RSA-SHA224', 'RSA-SHA256', 'RSA-SHA3-224',
+  'RSA-SHA3-256', 'RSA-SHA3-384', 'RSA-SHA3-512', 'RSA-SHA384', 'RSA-SHA512', 'RSA-SHA512/224', 'RSA-SHA512/256',
+  'RSA-SM3', 'blake2b512', 'blake2s256', 'id-rsassa-pkcs1-v1_5-with-sha3-224', 'id-rsassa-pkcs1-v1_5-with-sha3-256',
+  'id-rsassa-pkcs1-v1_5-with-sha3-384', 'id-rsassa-pkcs1-v1_5-with-sha3-512', 'md5', 'md5-sha1',
+  'md5WithRSAEncryption', 'ripemd', 'ripemd160', 'ripemd160WithRSA', 'rmd160', 'sha1', 'sha1WithRSAEncryption',
+  'sha224', 'sha224WithRSAEncryption', 'sha256', 'sha256WithRSAEncryption', 'sha3-224', 'sha3-256', 'sha3-384',
+  'sha3-512', 'sha384', 'sha384WithRSAEncryption', 'sha512', 'sha512-224', 'sha512-224WithRSAEncryption',
+  'sha512-256', 'sha512-256WithRSAEncryption', 'sha512WithRSAEncryption', 'shake128', 'shake256', 'sm3',
+  'sm3WithRSAEncryption', 'ssl3-md5', 'ssl3-sha1'];
+let hashes = null;
 const kDataType = 'of type string or an instance of Buffer, TypedArray, or DataView';
 const kEmpty = new Uint8Array(0);
 const kMaxRandomBytes = 2147483647;
@@ -112,7 +125,17 @@ function hash(alg, data, encoding = 'hex') {
 }
 
 function getHashes() {
-  return kHashes.slice();
+  if (hashes === null) {
+    hashes = kHashNames.filter((name) => {
+      try {
+        op_hash(normalizeName(name), kEmpty);
+        return true;
+      } catch {
+        return false;
+      }
+    });
+  }
+  return hashes.slice();
 }
 
 function randomBytes(size, cb) {
@@ -149,6 +172,20 @@ function assertSize(size, elementSize, offset, length) {
   }
   if (size + offset > length) throw outOfRange('size + offset', `<= ${length}`, size + offset);
   return size >>> 0;
+}
+
+function randomFill(buf, offset, size, cb) {
+  if (typeof offset === 'function') {
+    cb = offset;
+    offset = 0;
+    size = undefined;
+  } else if (typeof size === 'function') {
+    cb = size;
+    size = undefined;
+  }
+  validateFunction(cb, 'callback');
+  randomFillSync(buf, offset === undefined ? 0 : offset, size);
+  process.nextTick(cb, null, buf);
 }
 
 function randomFillSync(buf, offset = 0, size) {
@@ -252,27 +289,263 @@ function timingSafeEqual(a, b) {
   return diff === 0;
 }
 
+const kSubtleDigests = ['sha1', 'sha256', 'sha384', 'sha512'];
+
 const subtle = {
   async digest(alg, data) {
     const name = normalizeName(typeof alg === 'string' ? alg : alg?.name);
+    if (!kSubtleDigests.includes(name)) throw domException('Unrecognized algorithm name', 'NotSupportedError');
     const digest = op_hash(name, toBytes(data));
     return digest.buffer.byteLength === digest.byteLength ? digest.buffer
       : digest.buffer.slice(digest.byteOffset, digest.byteOffset + digest.byteLength);
   },
 };
 
-// Ciphers, signatures, key objects and key derivation are not offered; their names exist so that a program
-// that reaches for them learns why at the call.
-function notSupported(name) {
-  return function unsupported() {
-    throw codeError(Error, 'ERR_NOT_SUPPORTED', `crypto.${name} is not supported by Zelk yet; use createHash, ` +
-                    'createHmac or the random-value functions');
-  };
+const kBinaryType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
+const kMaxInt = 2147483647;
+
+function binaryArg(value, name) {
+  if (typeof value === 'string') return internal.encodeString(value, 'utf8');
+  if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength).slice();
+  if (isAnyArrayBuffer(value)) return new Uint8Array(value).slice();
+  throw invalidArgType(name, kBinaryType, value);
 }
 
-const kUnsupported = ['createCipheriv', 'createDecipheriv', 'createSign', 'createVerify', 'sign', 'verify',
-  'createPublicKey', 'createPrivateKey', 'createSecretKey', 'generateKeyPair', 'generateKeyPairSync',
-  'pbkdf2', 'pbkdf2Sync', 'scrypt', 'scryptSync', 'hkdf', 'hkdfSync', 'createDiffieHellman', 'createECDH'];
+function intArg(value, name, min, max = kMaxInt) {
+  internal.errors.validateNumber(value, name);
+  if (!Number.isInteger(value)) throw outOfRange(name, 'an integer', value);
+  if (value < min || value > max) throw outOfRange(name, `>= ${min} && <= ${max}`, value);
+  return value;
+}
+
+// Derivation runs on the worker pool for the callback forms; its result is delivered as a Buffer.
+function derive(sync, async, args, cb) {
+  if (cb === undefined) return internal.asBuffer(sync(...args));
+  async(...args).then((bytes) => cb(null, internal.asBuffer(bytes)), (err) => cb(err));
+  return undefined;
+}
+
+function pbkdf2Args(password, salt, iterations, keylen, digest) {
+  password = binaryArg(password, 'password');
+  salt = binaryArg(salt, 'salt');
+  iterations = intArg(iterations, 'iterations', 1);
+  keylen = intArg(keylen, 'keylen', 0);
+  validateString(digest, 'digest');
+  // An unknown digest is reported at the call, for the callback form too.
+  op_pbkdf2(kEmpty, kEmpty, 1, 0, digest);
+  return [password, salt, iterations, keylen, digest];
+}
+
+function pbkdf2(password, salt, iterations, keylen, digest, callback) {
+  if (typeof digest === 'function') {
+    callback = digest;
+    digest = undefined;
+  }
+  const args = pbkdf2Args(password, salt, iterations, keylen, digest);
+  validateFunction(callback, 'callback');
+  derive(op_pbkdf2, op_pbkdf2_async, args, callback);
+}
+
+function pbkdf2Sync(password, salt, iterations, keylen, digest) {
+  return derive(op_pbkdf2, op_pbkdf2_async, pbkdf2Args(password, salt, iterations, keylen, digest));
+}
+
+const kScryptDefaults = { N: 16384, r: 8, p: 1, maxmem: 32 << 20 };
+
+function scryptParams(options) {
+  let { N, r, p, maxmem } = kScryptDefaults;
+  if (options && options !== kScryptDefaults) {
+    const pick = (a, b) => {
+      const has = (k) => options[k] !== undefined;
+      if (has(a) && has(b)) {
+        throw codeError(Error, 'ERR_CRYPTO_SCRYPT_INVALID_PARAMETER', 'Invalid scrypt parameter');
+      }
+      if (has(a)) return [options[a], a];
+      if (has(b)) return [options[b], b];
+      return null;
+    };
+    const take = (pair, fallback) => {
+      if (pair === null) return fallback;
+      const v = intArg(pair[0], pair[1], 0, 4294967295);
+      return v === 0 ? fallback : v;
+    };
+    N = take(pick('N', 'cost'), N);
+    r = take(pick('r', 'blockSize'), r);
+    p = take(pick('p', 'parallelization'), p);
+    if (options.maxmem !== undefined) maxmem = intArg(options.maxmem, 'maxmem', 0, Number.MAX_SAFE_INTEGER) || maxmem;
+  }
+  // N must be a power of two above 1; libcrypto would say so less clearly.
+  if (N < 2 || (N & (N - 1)) !== 0) {
+    throw codeError(RangeError, 'ERR_CRYPTO_INVALID_SCRYPT_PARAMS', 'Invalid scrypt params');
+  }
+  return [N, r, p, maxmem];
+}
+
+function scryptArgs(password, salt, keylen, options) {
+  password = binaryArg(password, 'password');
+  salt = binaryArg(salt, 'salt');
+  keylen = intArg(keylen, 'keylen', 0);
+  return [password, salt, keylen, ...scryptParams(options)];
+}
+
+function scrypt(password, salt, keylen, options, callback) {
+  if (typeof options === 'function') {
+    callback = options;
+    options = undefined;
+  }
+  const args = scryptArgs(password, salt, keylen, options);
+  validateFunction(callback, 'callback');
+  derive(op_scrypt, op_scrypt_async, args, callback);
+}
+
+function scryptSync(password, salt, keylen, options) {
+  return derive(op_scrypt, op_scrypt_async, scryptArgs(password, salt, keylen, options));
+}
+
+// Node's names of the ciphers offered here; getCiphers() keeps those this libcrypto has.
+const kCipherNames = [];
+for (const bits of [128, 192, 256]) {
+  for (const mode of ['cbc', 'ctr', 'ecb', 'gcm']) kCipherNames.push(`aes-${bits}-${mode}`);
+}
+kCipherNames.sort();
+let ciphers = null;
+
+function getCiphers() {
+  if (ciphers === null) {
+    ciphers = kCipherNames.filter((name) => {
+      const bits = Number(name.slice(4, 7)) / 8;
+      try {
+        const id = op_cipher_new(name, new Uint8Array(bits), name.endsWith('ecb') ? undefined : new Uint8Array(name.endsWith('gcm') ? 12 : 16), false);
+        op_cipher_ctrl(id, 'free');
+        return true;
+      } catch {
+        return false;
+      }
+    });
+  }
+  return ciphers.slice();
+}
+
+const kKeyType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, DataView, KeyObject, or CryptoKey';
+const kIvType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
+
+function cipherBytes(value, name, expected, encoding) {
+  if (typeof value === 'string') return internal.encodeString(value, encoding === undefined ? 'utf8' : encoding);
+  if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+  if (isAnyArrayBuffer(value)) return new Uint8Array(value);
+  throw invalidArgType(name, expected, value);
+}
+
+const kAuthTagLengths = [4, 8, 12, 13, 14, 15, 16];
+
+// Cipheriv and Decipheriv share this base: one libcrypto context per object, freed by final().
+class CipherBase {
+  constructor(cipher, key, iv, options, decrypt) {
+    validateString(cipher, 'cipher');
+    const keyBytes = cipherBytes(key, 'key', kKeyType);
+    const ivBytes = iv === null ? undefined : cipherBytes(iv, 'iv', kIvType);
+    const aead = /-(gcm|ccm|ocb)$/i.test(cipher) || /poly1305$/i.test(cipher);
+    let tagLength = 16;
+    if (aead && options && options.authTagLength !== undefined) {
+      tagLength = options.authTagLength;
+      this._tagLengthSet = true;
+      if (!kAuthTagLengths.includes(tagLength)) {
+        throw codeError(TypeError, 'ERR_CRYPTO_INVALID_AUTH_TAG', `Invalid authentication tag length: ${tagLength}`);
+      }
+    }
+    this._id = op_cipher_new(cipher, keyBytes, ivBytes, decrypt);
+    this._aead = aead;
+    this._tagLength = tagLength;
+    this._decoder = null;
+    this._done = false;
+    this._tag = null;
+  }
+
+  _out(bytes, encoding) {
+    const buf = internal.asBuffer(bytes);
+    if (encoding === undefined || encoding === 'buffer') return buf;
+    if (this._decoder === null || this._decoder.encoding !== encoding) {
+      const { StringDecoder } = internal.require('string_decoder');
+      this._decoder = new StringDecoder(encoding);
+      this._decoder.encoding = encoding;
+    }
+    return this._decoder.write(buf);
+  }
+
+  update(data, inputEncoding, outputEncoding) {
+    if (this._done) throw new Error('Trying to add data in unsupported state');
+    const bytes = cipherBytes(data, 'data', kDataType, inputEncoding);
+    return this._out(op_cipher_update(this._id, bytes), outputEncoding);
+  }
+
+  final(outputEncoding) {
+    if (this._done) throw codeError(Error, 'ERR_CRYPTO_INVALID_STATE', 'Invalid state');
+    this._done = true;
+    let bytes;
+    try {
+      bytes = op_cipher_final(this._id);
+      if (this._aead && !this._decrypt) this._tag = internal.asBuffer(op_cipher_ctrl(this._id, 'get_tag', this._tagLength));
+    } finally {
+      op_cipher_ctrl(this._id, 'free');
+    }
+    const out = this._out(bytes, outputEncoding);
+    if (this._decoder !== null && typeof out === 'string') return out + this._decoder.end();
+    return out;
+  }
+
+  setAutoPadding(ap = true) {
+    if (this._done) throw codeError(Error, 'ERR_CRYPTO_INVALID_STATE', 'Invalid state for operation setAutoPadding');
+    op_cipher_ctrl(this._id, 'padding', !!ap);
+    return this;
+  }
+
+  setAAD(aad, options) {
+    if (this._done || !this._aead) throw codeError(Error, 'ERR_CRYPTO_INVALID_STATE', 'Invalid state for operation setAAD');
+    op_cipher_ctrl(this._id, 'aad', cipherBytes(aad, 'buffer', kIvType, options?.encoding));
+    return this;
+  }
+}
+
+class Cipheriv extends CipherBase {
+  constructor(cipher, key, iv, options) {
+    super(cipher, key, iv, options, false);
+    this._decrypt = false;
+  }
+
+  getAuthTag() {
+    if (this._tag === null) throw codeError(Error, 'ERR_CRYPTO_INVALID_STATE', 'Invalid state for operation getAuthTag');
+    return this._tag;
+  }
+}
+
+class Decipheriv extends CipherBase {
+  constructor(cipher, key, iv, options) {
+    super(cipher, key, iv, options, true);
+    this._decrypt = true;
+  }
+
+  setAuthTag(tag, encoding) {
+    const bytes = cipherBytes(tag, 'buffer', kIvType, encoding);
+    if (this._done || !this._aead || this._tagSet) {
+      throw codeError(Error, 'ERR_CRYPTO_INVALID_STATE', 'Invalid state for operation setAuthTag');
+    }
+    const n = bytes.byteLength;
+    if (!kAuthTagLengths.includes(n) || (this._tagLengthSet && n !== this._tagLength)) {
+      throw codeError(TypeError, 'ERR_CRYPTO_INVALID_AUTH_TAG', `Invalid authentication tag length: ${n}`);
+    }
+    op_cipher_ctrl(this._id, 'set_tag', bytes);
+    this._tagSet = true;
+    return this;
+  }
+}
+
+function createCipheriv(cipher, key, iv, options) {
+  return new Cipheriv(cipher, key, iv, options);
+}
+
+function createDecipheriv(cipher, key, iv, options) {
+  return new Decipheriv(cipher, key, iv, options);
+}
 
 const webcrypto = { getRandomValues, randomUUID, subtle };
 Object.defineProperty(webcrypto, Symbol.toStringTag, { value: 'Crypto', configurable: true });
@@ -292,5 +565,14 @@ module.exports = {
   subtle,
   Hash,
   Hmac,
-  ...Object.fromEntries(kUnsupported.map((name) => [name, notSupported(name)])),
+  pbkdf2,
+  pbkdf2Sync,
+  scrypt,
+  scryptSync,
+  randomFill,
+  getCiphers,
+  createCipheriv,
+  createDecipheriv,
+  Cipheriv,
+  Decipheriv,
 };

@@ -1,4 +1,3 @@
-#define ZELK_LIBCRYPTO_DL_IMPLEMENTATION 1
 #include "api/sys/libcrypto_dl.h"
 
 #include <dlfcn.h>
@@ -29,10 +28,10 @@ void load() {
     return;
   }
   // The library stays loaded for the rest of the process.
-  loaded = bind(lib, table.md5, "EVP_md5") && bind(lib, table.sha1, "EVP_sha1") &&
-           bind(lib, table.sha256, "EVP_sha256") && bind(lib, table.sha384, "EVP_sha384") &&
-           bind(lib, table.sha512, "EVP_sha512") && bind(lib, table.digest, "EVP_Digest") &&
-           bind(lib, table.hmac, "HMAC") && bind(lib, table.rand_bytes, "RAND_bytes");
+  loaded = true;
+#define ZELK_LIBCRYPTO_BIND(name) loaded = loaded && bind(lib, table.name, #name);
+  ZELK_LIBCRYPTO_FUNCTIONS(ZELK_LIBCRYPTO_BIND)
+#undef ZELK_LIBCRYPTO_BIND
 }
 
 }  // namespace

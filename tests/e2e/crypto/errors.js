@@ -10,8 +10,8 @@ function attempt(label, fn) {
   }
 }
 
-attempt('createHash sha224', () => crypto.createHash('sha224'));
-attempt('createHash RSA-SHA256', () => crypto.createHash('RSA-SHA256'));
+attempt('createHash sha224', () => crypto.createHash('sha224').digest('hex'));
+attempt('createHash RSA-SHA256', () => crypto.createHash('RSA-SHA256').digest('hex'));
 attempt('hash whirlpool', () => crypto.hash('whirlpool', 'x'));
 attempt('createHmac bogus', () => typeof crypto.createHmac('bogus', 'key'));
 attempt('hmac bogus digest', () => crypto.createHmac('bogus', 'key').update('x').digest());

@@ -32,10 +32,6 @@ console.log('uuid', typeof globalThis.crypto.randomUUID(), globalThis.crypto.get
   const p = crypto.subtle.digest('MD4', new Uint8Array(1));
   console.log('is promise', p instanceof Promise);
   await p.catch((e) => console.log('rejected', e.message));
-  attempt('createCipheriv', () => crypto.createCipheriv('aes-128-cbc', Buffer.alloc(16), Buffer.alloc(16)));
-  try {
-    crypto.pbkdf2Sync('p', 's', 1, 32, 'sha256');
-  } catch (e) {
-    console.log(e.code, e.message);
-  }
+  attempt('createCipheriv', () => typeof crypto.createCipheriv('aes-128-cbc', Buffer.alloc(16), Buffer.alloc(16)).update);
+  console.log(crypto.pbkdf2Sync('p', 's', 1, 32, 'sha256').toString('hex'));
 })();
