@@ -438,6 +438,13 @@ function cipherBytes(value, name, expected, encoding) {
 
 const kAuthTagLengths = [4, 8, 12, 13, 14, 15, 16];
 
+// A cipher dropped before final() gives its libcrypto context back when it is collected.
+const cipherContexts = typeof FinalizationRegistry === 'function' ? new FinalizationRegistry((id) => {
+  try {
+    op_cipher_ctrl(id, 'free');
+  } catch {}
+}) : null;
+
 // Cipheriv and Decipheriv share this base: one libcrypto context per object, freed by final().
 class CipherBase {
   constructor(cipher, key, iv, options, decrypt) {
@@ -454,6 +461,8 @@ class CipherBase {
       }
     }
     this._id = op_cipher_new(cipher, keyBytes, ivBytes, decrypt);
+    this._token = {};
+    cipherContexts?.register(this, this._id, this._token);
     this._aead = aead;
     this._tagLength = tagLength;
     this._decoder = null;
@@ -486,6 +495,7 @@ class CipherBase {
       bytes = op_cipher_final(this._id);
       if (this._aead && !this._decrypt) this._tag = internal.asBuffer(op_cipher_ctrl(this._id, 'get_tag', this._tagLength));
     } finally {
+      cipherContexts?.unregister(this._token);
       op_cipher_ctrl(this._id, 'free');
     }
     const out = this._out(bytes, outputEncoding);
