@@ -73,15 +73,15 @@ TEST(CryptoOps, HmacVectors) {
 }
 
 TEST(CryptoOps, Failures) {
-  auto h = call(op_hash, {OpValue("sha224"), OpValue("")});
+  auto h = call(op_hash, {OpValue("nope"), OpValue("")});
   ASSERT_FALSE(h);
   EXPECT_EQ(h.error().cls, "Error");
   EXPECT_EQ(h.error().message, "Digest method not supported");
   EXPECT_TRUE(h.error().props.empty());
 
-  auto m = call(op_hmac, {OpValue("SHA256"), OpValue("k"), OpValue("")});
+  auto m = call(op_hmac, {OpValue("bogus"), OpValue("k"), OpValue("")});
   ASSERT_FALSE(m);
-  EXPECT_EQ(m.error().message, "Invalid digest: SHA256");
+  EXPECT_EQ(m.error().message, "Invalid digest: bogus");
   EXPECT_EQ(m.error().props.at("code").as_string(), "ERR_CRYPTO_INVALID_DIGEST");
 
   auto bad = call(op_hash, {OpValue("md5"), OpValue(5)});
