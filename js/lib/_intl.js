@@ -4,7 +4,7 @@
 // method that needs it; ICU itself is opened by the first op call.
 
 const {
-  op_intl_locale, op_intl_segment, op_intl_compare, op_intl_number, op_intl_number_range, op_intl_plural, op_intl_timezone,
+  op_intl_locale, op_intl_segment, op_intl_compare, op_intl_number, op_intl_number_range, op_intl_plural, op_intl_plural_range, op_intl_timezone,
   op_intl_date_pattern, op_intl_date, op_intl_date_range, op_intl_reltime, op_intl_list, op_intl_display,
   op_intl_case, op_intl_values,
 } = internal.ops;
@@ -635,13 +635,13 @@ defineMethods(NumberFormat.prototype, {
   },
 });
 
-function rangeArgs(start, end) {
-  if (start === undefined) throw new TypeError('Invalid start : undefined');
-  if (end === undefined) throw new TypeError('Invalid end : undefined');
+function rangeArgs(start, end, names = ['start', 'end']) {
+  if (start === undefined) throw new TypeError(`Invalid ${names[0]} : undefined`);
+  if (end === undefined) throw new TypeError(`Invalid ${names[1]} : undefined`);
   const a = numericArg(toIntlMathematicalValue(start));
   const b = numericArg(toIntlMathematicalValue(end));
-  if (a === 'NaN') throw new RangeError(`Invalid start : ${String(start)}`);
-  if (b === 'NaN') throw new RangeError(`Invalid end : ${String(end)}`);
+  if (a === 'NaN') throw new RangeError(`Invalid ${names[0]} : ${String(start)}`);
+  if (b === 'NaN') throw new RangeError(`Invalid ${names[1]} : ${String(end)}`);
   return [a, b];
 }
 
@@ -684,6 +684,11 @@ defineMethods(PluralRules.prototype, {
   select(n) {
     const s = slotOf(this, 'PluralRules', 'Intl.PluralRules.prototype.select');
     return op_intl_plural(s.locale, s.type, s.skeleton, numericArg(Number(n)));
+  },
+  selectRange(start, end) {
+    const s = slotOf(this, 'PluralRules', 'Intl.PluralRules.prototype.selectRange');
+    const [a, b] = rangeArgs(start, end, ['startRange', 'endRange']);
+    return op_intl_plural_range(s.locale, s.type, s.skeleton, a, b);
   },
   resolvedOptions() {
     const s = slotOf(this, 'PluralRules', 'Intl.PluralRules.prototype.resolvedOptions');
@@ -1537,6 +1542,18 @@ Object.defineProperty(Intl, 'getCanonicalLocales', {
 Object.defineProperty(Intl, 'supportedValuesOf', { value: supportedValuesOf, writable: true, configurable: true, enumerable: false });
 for (const [name, C] of Object.entries(constructors)) {
   Object.defineProperty(C, 'name', { value: name });
+  Object.defineProperty(C, 'length', { value: name === 'Locale' ? 1 : name === 'DisplayNames' ? 2 : 0 });
+  // Methods in Node's order: resolvedOptions (or toString) right after the constructor.
+  for (const first of ['resolvedOptions', 'toString']) {
+    const proto = C.prototype;
+    const d = Object.getOwnPropertyDescriptor(proto, first);
+    if (!d) continue;
+    const rest = Reflect.ownKeys(proto).filter((k) => k !== 'constructor' && k !== first).map((k) => [k, Object.getOwnPropertyDescriptor(proto, k)]);
+    for (const [k] of rest) delete proto[k];
+    delete proto[first];
+    Object.defineProperty(proto, first, d);
+    for (const [k, kd] of rest) Object.defineProperty(proto, k, kd);
+  }
   Object.defineProperty(C.prototype, 'constructor', { value: C, writable: true, configurable: true, enumerable: false });
   if (name !== 'Locale') {
     Object.defineProperty(C, 'supportedLocalesOf', {
@@ -1546,6 +1563,7 @@ for (const [name, C] of Object.entries(constructors)) {
       writable: true, configurable: true, enumerable: false,
     });
     Object.defineProperty(C.supportedLocalesOf, 'name', { value: 'supportedLocalesOf' });
+    Object.defineProperty(C.supportedLocalesOf, 'length', { value: 1 });
   }
   Object.defineProperty(Intl, name, { value: C, writable: true, configurable: true, enumerable: false });
 }

@@ -90,6 +90,7 @@
   X(unumsys_openAvailableNames)                            \
   X(uplrules_openForType)                                  \
   X(uplrules_close)                                        \
+  X(uplrules_selectForRange)                               \
   X(uplrules_selectFormatted)                              \
   X(uplrules_getKeywords)                                  \
   X(udatpg_open)                                           \

@@ -538,6 +538,43 @@ OpResult op_intl_plural(OpState& state, OpArgs args) {
   return OpValue(to_u8(*kw));
 }
 
+// op_intl_plural_range(locale, type, skeleton, start, end): the plural category of a range.
+OpResult op_intl_plural_range(OpState& state, OpArgs args) {
+  ZELK_NEED_ICU();
+  std::string locale = str_at(args, 0);
+  std::string type = str_at(args, 1);
+  std::string skeleton = str_at(args, 2);
+  auto& cache = state_of(state).plurals;
+  std::string key = locale + "|" + type;
+  UPluralRules* rules = cache.find(key);
+  UErrorCode status = U_ZERO_ERROR;
+  if (!rules) {
+    rules = I->uplrules_openForType(icu_locale(locale).c_str(),
+                                    type == "ordinal" ? UPLURAL_TYPE_ORDINAL : UPLURAL_TYPE_CARDINAL, &status);
+    if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "plural rules could not be opened"));
+    cache.put(key, rules, I->uplrules_close);
+  }
+  std::u16string sk = to_u16(skeleton);
+  UParseError perr{};
+  UNumberRangeFormatter* f = I->unumrf_openForSkeletonWithCollapseAndIdentityFallback(
+      uc(sk), static_cast<std::int32_t>(sk.size()), UNUM_RANGE_COLLAPSE_AUTO, UNUM_IDENTITY_FALLBACK_APPROXIMATELY,
+      icu_locale(locale).c_str(), &perr, &status);
+  if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range format could not be opened"));
+  Handle<UNumberRangeFormatter> owned_f(f, I->unumrf_close);
+  UFormattedNumberRange* result = I->unumrf_openResult(&status);
+  Handle<UFormattedNumberRange> owned(result, I->unumrf_closeResult);
+  std::string a = decimal_text(arg_at(args, 3));
+  std::string b = decimal_text(arg_at(args, 4));
+  I->unumrf_formatDecimalRange(f, a.data(), static_cast<std::int32_t>(a.size()), b.data(),
+                               static_cast<std::int32_t>(b.size()), result, &status);
+  if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range formatting failed"));
+  auto kw = fill_u16([&](UChar* buf, std::int32_t cap, UErrorCode* st) {
+    return I->uplrules_selectForRange(rules, result, buf, cap, st);
+  });
+  if (!kw) return std::unexpected(icu_failure(kw.error(), "plural selection failed"));
+  return OpValue(to_u8(*kw));
+}
+
 // op_intl_timezone(name): the canonical name of a time zone (null when unknown); without a name, the
 // default time zone.
 OpResult op_intl_timezone(OpState&, OpArgs args) {
@@ -900,13 +937,21 @@ OpResult op_intl_values(OpState&, OpArgs args) {
 }
 
 constexpr OpDecl kOps[] = {
-    {"op_intl_locale", op_intl_locale},     {"op_intl_segment", op_intl_segment},
-    {"op_intl_compare", op_intl_compare},   {"op_intl_number", op_intl_number},
-    {"op_intl_plural", op_intl_plural},     {"op_intl_number_range", op_intl_number_range},
-    {"op_intl_timezone", op_intl_timezone}, {"op_intl_date_pattern", op_intl_date_pattern},
-    {"op_intl_date", op_intl_date},         {"op_intl_date_range", op_intl_date_range},
-    {"op_intl_reltime", op_intl_reltime},   {"op_intl_list", op_intl_list},
-    {"op_intl_display", op_intl_display},   {"op_intl_case", op_intl_case},
+    {"op_intl_locale", op_intl_locale},
+    {"op_intl_segment", op_intl_segment},
+    {"op_intl_compare", op_intl_compare},
+    {"op_intl_number", op_intl_number},
+    {"op_intl_plural", op_intl_plural},
+    {"op_intl_number_range", op_intl_number_range},
+    {"op_intl_timezone", op_intl_timezone},
+    {"op_intl_plural_range", op_intl_plural_range},
+    {"op_intl_date_pattern", op_intl_date_pattern},
+    {"op_intl_date", op_intl_date},
+    {"op_intl_date_range", op_intl_date_range},
+    {"op_intl_reltime", op_intl_reltime},
+    {"op_intl_list", op_intl_list},
+    {"op_intl_display", op_intl_display},
+    {"op_intl_case", op_intl_case},
     {"op_intl_values", op_intl_values},
 };
 

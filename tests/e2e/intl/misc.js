@@ -45,3 +45,12 @@ for (const t of ['en-US', 'ar-EG', 'ja-JP', 'de-CH', 'he', 'en-u-ca-buddhist-hc-
 console.log(Intl.getCanonicalLocales(['sgn-GR', 'iw', 'und-Latn']), Intl.DateTimeFormat.supportedLocalesOf(['en-US-u-ca-buddhist', 'xx']));
 console.log(new Intl.PluralRules('ru').select(22), new Intl.PluralRules('ru').select(5), new Intl.PluralRules('fr').select(1.5),
   new Intl.RelativeTimeFormat('de', { numeric: 'auto' }).format(-2, 'day'), new Intl.RelativeTimeFormat('en').formatToParts(-1234.5, 'year'));
+for (const l of ['en', 'fr', 'ru', 'ar']) console.log(l, [[0, 1], [1, 2], [1, 5], [2, 21], [0, 0]].map(([a, b]) => new Intl.PluralRules(l).selectRange(a, b)).join(' '));
+console.log(attempt(() => new Intl.PluralRules('en').selectRange(1)), attempt(() => new Intl.PluralRules('en').selectRange(NaN, 1)));
+function attempt(f) {
+  try {
+    return f();
+  } catch (e) {
+    return `${e.constructor.name}: ${e.message}`;
+  }
+}
