@@ -428,6 +428,8 @@ UNumberFormatter* number_formatter(OpState& state, const std::string& locale, co
   UNumberFormatter* f = I->unumf_openForSkeletonAndLocaleWithError(uc(sk), static_cast<std::int32_t>(sk.size()),
                                                                    icu_locale(locale).c_str(), &perr, &status);
   if (U_FAILURE(status)) {
+    // ICU hands back a formatter even when the skeleton is refused; it still has to be closed.
+    if (f) I->unumf_close(f);
     error = icu_failure(status, "number format settings are not supported: " + skeleton);
     return nullptr;
   }
@@ -486,7 +488,10 @@ OpResult op_intl_number_range(OpState& state, OpArgs args) {
     f = I->unumrf_openForSkeletonWithCollapseAndIdentityFallback(
         uc(sk), static_cast<std::int32_t>(sk.size()), UNUM_RANGE_COLLAPSE_AUTO, UNUM_IDENTITY_FALLBACK_APPROXIMATELY,
         icu_locale(locale).c_str(), &perr, &status);
-    if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range format could not be opened"));
+    if (U_FAILURE(status)) {
+      if (f) I->unumrf_close(f);
+      return std::unexpected(icu_failure(status, "number range format could not be opened"));
+    }
     cache.put(key, f, I->unumrf_close);
   }
   UFormattedNumberRange* result = I->unumrf_openResult(&status);
@@ -559,7 +564,10 @@ OpResult op_intl_plural_range(OpState& state, OpArgs args) {
   UNumberRangeFormatter* f = I->unumrf_openForSkeletonWithCollapseAndIdentityFallback(
       uc(sk), static_cast<std::int32_t>(sk.size()), UNUM_RANGE_COLLAPSE_AUTO, UNUM_IDENTITY_FALLBACK_APPROXIMATELY,
       icu_locale(locale).c_str(), &perr, &status);
-  if (U_FAILURE(status)) return std::unexpected(icu_failure(status, "number range format could not be opened"));
+  if (U_FAILURE(status)) {
+    if (f) I->unumrf_close(f);
+    return std::unexpected(icu_failure(status, "number range format could not be opened"));
+  }
   Handle<UNumberRangeFormatter> owned_f(f, I->unumrf_close);
   UFormattedNumberRange* result = I->unumrf_openResult(&status);
   Handle<UFormattedNumberRange> owned(result, I->unumrf_closeResult);
