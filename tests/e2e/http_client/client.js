@@ -5,7 +5,7 @@ const https = require('https');
 const net = require('net');
 const tls = require('tls');
 const { once } = require('events');
-const { key, cert } = require('./certs')();
+const { key, cert } = require('../certs')();
 
 function collect(res) {
   return new Promise((resolve) => {

@@ -1,7 +1,7 @@
 // https.createServer and https.request over loopback with a test-made certificate: sized and chunked
 // answers, request bodies, keep-alive reuse through an Agent, and a client that does not trust the cert.
 const https = require('https');
-const { key, cert } = require('./certs')();
+const { key, cert } = require('../certs')();
 
 const server = https.createServer({ key, cert }, (req, res) => {
   let body = '';

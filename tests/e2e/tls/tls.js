@@ -3,7 +3,7 @@
 const tls = require('tls');
 const net = require('net');
 const { once } = require('events');
-const { key, cert } = require('./certs')();
+const { key, cert } = require('../certs')();
 
 async function main() {
   const server = tls.createServer({ key, cert, ALPNProtocols: ['h2', 'http/1.1'] }, (s) => {
