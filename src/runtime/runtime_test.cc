@@ -64,9 +64,10 @@ TEST_F(RuntimeTest, TimersRunBeforeMessagesOfTheSameTurn) {
 
 TEST_F(RuntimeTest, TimersWithEqualDeadlinesFireInSchedulingOrder) {
   eval(R"(
-    const t = setTimeout(() => log('a'), 20);
-    setTimeout(() => log('b'), 20);
-    setTimeout(() => log('c'), 20);
+    // Wide margins: the refresh must run well before the deadlines even on a loaded machine.
+    const t = setTimeout(() => log('a'), 300);
+    setTimeout(() => log('b'), 300);
+    setTimeout(() => log('c'), 300);
     setTimeout(() => t.refresh(), 1);  // 'a' now sorts after 'b' and 'c'
   )");
   EXPECT_EQ(run(), 0);
@@ -75,7 +76,7 @@ TEST_F(RuntimeTest, TimersWithEqualDeadlinesFireInSchedulingOrder) {
 
 TEST_F(RuntimeTest, PromisesThenImmediatesThenTimers) {
   eval(R"(
-    setTimeout(() => log('timer'), 10);
+    setTimeout(() => log('timer'), 100);
     setImmediate(() => log('immediate'));
     Promise.resolve().then(() => log('promise'));
   )");

@@ -14,4 +14,4 @@ const cleared = setImmediate(() => log.push('cleared ran'));
 clearImmediate(cleared);
 clearImmediate(cleared);
 clearImmediate(undefined);
-setTimeout(() => console.log(log.join('\n')), 40);
+setTimeout(() => console.log(log.join('\n')), 300);
