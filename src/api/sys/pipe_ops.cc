@@ -303,26 +303,26 @@ OpResult op_child_spawn(OpState& state, OpArgs args) {
   auto request = read_spawn_args(args);
   if (!request) return std::unexpected(request.error());
   Json options = json_arg(args, 2);
-  Json stdio_spec = json_arg(args, 3);
+  Json stdio_choices = json_arg(args, 3);
   uv_loop_t* loop = loop_of(state);
   PipeTable& t = table_of(state);
 
   uv_stdio_container_t stdio[3];
   PipeEntry* pipes[3] = {nullptr, nullptr, nullptr};
   for (int i = 0; i < 3; ++i) {
-    Json spec = stdio_spec.is_array() && stdio_spec.as_array().size() > static_cast<std::size_t>(i)
-                    ? stdio_spec.as_array()[i]
-                    : Json("pipe");
-    if (spec.is_string() && spec.as_string() == "pipe") {
+    Json choice = stdio_choices.is_array() && stdio_choices.as_array().size() > static_cast<std::size_t>(i)
+                      ? stdio_choices.as_array()[i]
+                      : Json("pipe");
+    if (choice.is_string() && choice.as_string() == "pipe") {
       pipes[i] = new PipeEntry{};
       uv_pipe_init(loop, &pipes[i]->h.pipe, 0);
       pipes[i]->h.handle.data = pipes[i];
       stdio[i].flags = static_cast<uv_stdio_flags>(UV_CREATE_PIPE | UV_READABLE_PIPE | UV_WRITABLE_PIPE);
       stdio[i].data.stream = &pipes[i]->h.stream;
-    } else if (spec.is_number()) {
+    } else if (choice.is_number()) {
       stdio[i].flags = UV_INHERIT_FD;
-      stdio[i].data.fd = static_cast<int>(spec.as_double());
-    } else if (spec.is_string() && spec.as_string() == "inherit") {
+      stdio[i].data.fd = static_cast<int>(choice.as_double());
+    } else if (choice.is_string() && choice.as_string() == "inherit") {
       stdio[i].flags = UV_INHERIT_FD;
       stdio[i].data.fd = i;
     } else {
