@@ -284,43 +284,34 @@ function watchRequest(req) {
 
 // --- IncomingMessage --------------------------------------------------------------------------------
 
-class IncomingMessage extends stream.Readable {
-  constructor(head, body, server) {
-    super();
-    this._head = head;
-    this._server = server;
-    this._conn = head.conn;
-    this._id = head.id;
-    this._res = null;
-    this._socket = null;
-    this._headers = null;
-    this._rawHeaders = null;
-    this._watching = false;
-    this._consuming = false;
-    this._dumped = false;
-    this.method = head.method;
-    this.url = head.url;
-    this.httpVersion = head.httpVersion;
-    this.httpVersionMajor = 1;
-    this.httpVersionMinor = head.httpVersion === '1.0' ? 0 : 1;
-    this.aborted = false;
-    this.upgrade = false;
-    this.statusCode = null;
-    this.statusMessage = null;
-    this.rawTrailers = [];
-    this.trailers = {};
-    if (head.stream === true) {
-      this.complete = false;
-      this._streaming = true;
-      if (body.length > 0) this.push(body);
-      watchRequest(this);
-    } else {
-      this.complete = true;
-      this._streaming = false;
-      if (body.length > 0) this.push(body);
-      this.push(null);
-    }
+// A Readable whose stream state is made on first use: most requests are answered without their stream
+// ever being touched, and the state is the larger part of a request's cost.
+function IncomingMessage(head, body, server) {
+  Stream.call(this);
+  this._head = head;
+  this._server = server;
+  this._conn = head.conn;
+  this._id = head.id;
+  this.method = head.method;
+  this.url = head.url;
+  this.httpVersion = head.httpVersion;
+  if (head.httpVersion === '1.0') this.httpVersionMinor = 0;
+  if (head.stream === true) {
+    this.complete = false;
+    this._streaming = true;
+    if (body.length > 0) this.push(body);
+    watchRequest(this);
+  } else if (body.length > 0) {
+    // A whole request: its body is handed over when the stream is first read.
+    this._body = body;
   }
+}
+
+function defineOwnState(self, state) {
+  Object.defineProperty(self, '_readableState', { value: state, writable: true, configurable: true, enumerable: true });
+}
+
+class IncomingMessageBase extends stream.Readable {
 
   _takeHeaders() {
     const headers = {};
@@ -391,11 +382,23 @@ class IncomingMessage extends stream.Readable {
   }
 
   _read() {
-    if (!this._streaming || this._reading) return;
+    if (!this._streaming) {
+      const whole = this._body;
+      if (whole !== null) {
+        this._body = null;
+        this.push(whole);
+      }
+      this.push(null);
+      return;
+    }
+    if (this._reading) return;
     this._reading = true;
     op_http_read_body(this._id).then((bytes) => {
       this._reading = false;
-      if (this.destroyed) return;
+      if (this.destroyed) {
+        if (bytes !== null) op_http_release_body(this._id);
+        return;
+      }
       if (bytes === null) {
         this._streaming = false;
         this.complete = true;
@@ -451,6 +454,42 @@ function validateHeader(name, value) {
   clientModule.validateHeader(name, value);
 }
 
+IncomingMessage.prototype = IncomingMessageBase.prototype;
+Object.defineProperty(IncomingMessage.prototype, 'constructor', {
+  value: IncomingMessage, writable: true, configurable: true, enumerable: false,
+});
+Object.setPrototypeOf(IncomingMessage, stream.Readable);
+Object.defineProperty(IncomingMessage.prototype, '_readableState', {
+  get() {
+    const state = new stream.Readable.ReadableState(undefined, this, false);
+    defineOwnState(this, state);
+    return state;
+  },
+  set(state) {
+    defineOwnState(this, state);
+  },
+  configurable: true,
+});
+// Per-request fields start from these shared defaults.
+Object.assign(IncomingMessage.prototype, {
+  _res: null, _socket: null, _headers: null, _rawHeaders: null, _watching: false, _consuming: false,
+  _dumped: false, _reading: false, _streaming: false, _body: null, complete: true, aborted: false,
+  upgrade: false, statusCode: null, statusMessage: null, httpVersionMajor: 1, httpVersionMinor: 1,
+});
+for (const [name, make] of [['rawTrailers', () => []], ['trailers', () => ({})]]) {
+  Object.defineProperty(IncomingMessage.prototype, name, {
+    get() {
+      const value = make();
+      Object.defineProperty(this, name, { value, writable: true, configurable: true, enumerable: true });
+      return value;
+    },
+    set(value) {
+      Object.defineProperty(this, name, { value, writable: true, configurable: true, enumerable: true });
+    },
+    configurable: true,
+  });
+}
+
 // --- ServerResponse ---------------------------------------------------------------------------------
 
 const kNoHeaders = [];
@@ -479,27 +518,7 @@ class ServerResponse extends Stream {
     super();
     this._id = req._id;
     this.req = req;
-    this.statusCode = 200;
-    this.statusMessage = undefined;
     this._headers = new Map();
-    this._headList = kNoHeaders;  // writeHead's own pairs, when setHeader was never used (as Node keeps them)
-    this._headerSent = false;
-    this._wireStarted = false;
-    this._closed = false;
-    this._needDrain = false;
-    this._corked = 0;
-    this._out = null;  // bytes written this tick, not yet handed to the connection
-    this._outBytes = 0;
-    this.writable = true;
-    this.destroyed = false;
-    this.writableEnded = false;
-    this.writableFinished = false;
-    this.finished = false;
-    this.sendDate = true;
-    this.chunkedEncoding = false;
-    this.useChunkedEncodingByDefault = true;
-    this.shouldKeepAlive = true;
-    this.strictContentLength = false;
     req._res = this;
   }
 
@@ -774,6 +793,15 @@ class ServerResponse extends Stream {
   detachSocket() {}
 }
 
+// Per-response fields start from these shared defaults. _headList: writeHead's own pairs when setHeader
+// was never used (Node keeps those out of getHeader); _out: bytes written this tick, not yet handed over.
+Object.assign(ServerResponse.prototype, {
+  statusCode: 200, statusMessage: undefined, _headList: kNoHeaders, _headerSent: false, _wireStarted: false,
+  _closed: false, _needDrain: false, _corked: 0, _out: null, _outBytes: 0, writable: true, destroyed: false,
+  writableEnded: false, writableFinished: false, finished: false, sendDate: true, chunkedEncoding: false,
+  useChunkedEncodingByDefault: true, shouldKeepAlive: true, strictContentLength: false,
+});
+
 function flushResponse(res) {
   if (res._corked === 0 && res._out !== null && res._flush() > 16384) res._waitDrain();
 }
@@ -790,7 +818,11 @@ function finishResponse(res, callback) {
       if (i >= 0) entry.requests.splice(i, 1);
     }
   }
-  if (!req._consuming && req.readableFlowing !== true) req._dump();
+  // Only a body still arriving, or one whose end somebody awaits, needs the dump's reading.
+  if (!req._consuming && req.readableFlowing !== true &&
+      (req._streaming || req.listenerCount('end') > 0 || req.listenerCount('close') > 0)) {
+    req._dump();
+  }
   if (!res._closed) {
     res._closed = true;
     res.emit('close');
