@@ -67,6 +67,7 @@ std::string EngineError::text() const {
 }
 
 struct Engine::Impl {
+  std::unique_ptr<HeapLimit> heap_limit;  // the allocator's state when a heap limit is set (outlives rt)
   JSRuntime* rt = nullptr;
   JSContext* ctx = nullptr;
   OpState& state;
@@ -450,9 +451,15 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
                                                      StartOperationFn start_operation) {
   auto impl = std::make_unique<Impl>(state, std::move(start_operation));
   Impl& e = *impl;
-  e.rt = JS_NewRuntime();
+  if (options.memory_limit) {
+    // The limit is kept by the engine's own allocator, so that running out is known (see HeapLimit).
+    e.heap_limit = std::make_unique<HeapLimit>();
+    e.heap_limit->limit = *options.memory_limit;
+    e.rt = new_limited_runtime(*e.heap_limit);
+  } else {
+    e.rt = JS_NewRuntime();
+  }
   if (!e.rt) return std::unexpected(EngineError::message("could not create the JavaScript engine"));
-  if (options.memory_limit) JS_SetMemoryLimit(e.rt, *options.memory_limit);
   std::size_t stack = options.max_stack_size.value_or(kDefaultStack);
   if (std::size_t left = stack_left(); left > kStackMargin && stack > left - kStackMargin) stack = left - kStackMargin;
   JS_SetMaxStackSize(e.rt, stack);
