@@ -381,6 +381,12 @@ void on_alloc(uv_handle_t*, std::size_t, uv_buf_t* buf) {
 void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
 void finish_connection(HttpConnection* c);
 
+// Reading on, whether or not it already was (a streaming body may keep it on while a response is written).
+bool start_reading(HttpConnection* c) {
+  int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read);
+  return rc == 0 || rc == UV_EALREADY;
+}
+
 // After the last response has gone, a peer that neither closes nor sends is let go after this long.
 constexpr std::uint64_t kDrainGraceMs = 5000;
 
@@ -498,7 +504,7 @@ void offer_body(HttpCore* core, std::uint64_t id) {
     // Taken: a connection that stopped reading for JavaScript reads on.
     if (c != nullptr && c->read_paused && !c->closing) {
       c->read_paused = false;
-      if (uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read) != 0) close_connection(c);
+      if (!start_reading(c)) close_connection(c);
     }
     return;
   }
@@ -682,7 +688,7 @@ void continue_reading(HttpConnection* c) {
       c->discarding = true;
       c->read_paused = false;
       offer_body(c->core, c->body_id);
-      if (int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read); rc != 0) {
+      if (!start_reading(c)) {
         close_connection(c);
         return;
       }
@@ -699,7 +705,7 @@ void continue_reading(HttpConnection* c) {
     c->leftover.clear();
     if (!feed(c, data.data(), data.size())) return;
   }
-  if (int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read); rc != 0) {
+  if (!start_reading(c)) {
     close_connection(c);
     return;
   }
@@ -1171,7 +1177,7 @@ OpResult op_http_release_body(OpState& state, OpArgs args) {
     c->body.clear();
     if (c->read_paused && !c->closing) {
       c->read_paused = false;
-      if (uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read) != 0) close_connection(c);
+      if (!start_reading(c)) close_connection(c);
     }
     return OpValue();
   }
