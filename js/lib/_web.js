@@ -618,9 +618,23 @@ function cloneValue(value, seen) {
   return out;
 }
 
-// `options` (a transfer list) is accepted and ignored: nothing is ever transferred.
+// ArrayBuffers in the transfer list move to the clone: the clone gets their bytes and the originals are
+// detached. Other transferable objects are cloned as usual.
 function structuredClone(value, options) {
-  return cloneValue(value, new Map());
+  const seen = new Map();
+  const moved = [];
+  const list = options?.transfer;
+  if (list != null) {
+    for (const item of list) {
+      if (item instanceof ArrayBuffer && !seen.has(item)) {
+        seen.set(item, item.slice(0));
+        moved.push(item);
+      }
+    }
+  }
+  const out = cloneValue(value, seen);
+  for (const buffer of moved) buffer.transfer();
+  return out;
 }
 
 // ---- fetch: Blob, Headers, Request, Response and fetch ----
