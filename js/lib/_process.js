@@ -220,11 +220,9 @@ function emitWarning(warning, type, code) {
   if (w.name === 'DeprecationWarning' && process.noDeprecation) return;
   process.nextTick(() => {
     process.emit('warning', w);
-    // The built-in listener below is always there; any other one takes over the printing.
-    if (process.listenerCount('warning') <= 1) {
-      const prefix = w.code ? `[${w.code}] ` : '';
-      op_write(2, `(zelk:${process.pid}) ${prefix}${w.name}: ${w.message}\n`);
-    }
+    // Printed whether or not the program listens for warnings too, as in Node.
+    const prefix = w.code ? `[${w.code}] ` : '';
+    op_write(2, `(zelk:${process.pid}) ${prefix}${w.name}: ${w.message}\n`);
   });
 }
 
@@ -312,7 +310,7 @@ process.getBuiltinModule = getBuiltinModule;
 
 watchSignals(process);
 
-// The built-in warning listener: with it alone, emitWarning prints the warning line itself.
+// The built-in warning listener (listenerCount('warning') is 1 in a fresh process, as in Node).
 process.on('warning', () => {});
 
 module.exports = process;

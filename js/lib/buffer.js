@@ -133,9 +133,14 @@ function asBuffer(bytes) {
   return bytes;
 }
 
+// The error's stack starts at the caller (alloc, allocUnsafe, ...), not at this helper.
 function checkSize(size) {
-  if (typeof size !== 'number') throw errors().invalidArgType('size', 'of type number', size);
-  if (!(size >= 0 && size <= kMaxLength)) throw errors().outOfRange('size', `>= 0 && <= ${kMaxLength}`, size);
+  let err;
+  if (typeof size !== 'number') err = errors().invalidArgType('size', 'of type number', size);
+  else if (!(size >= 0 && size <= kMaxLength)) err = errors().outOfRange('size', `>= 0 && <= ${kMaxLength}`, size);
+  else return;
+  Error.captureStackTrace(err, checkSize);
+  throw err;
 }
 
 function boundsError(message) {
