@@ -69,9 +69,25 @@ function cwd() {
   return op_cwd();
 }
 
+// A failure names the current folder as its path and the asked one as dest, with Node's order of keys.
 function chdir(directory) {
   internal.errors.validateString(directory, 'directory');
-  op_chdir(directory);
+  try {
+    op_chdir(directory);
+  } catch (e) {
+    if (e === null || typeof e !== 'object' || e.syscall !== 'chdir') throw e;
+    let from;
+    try {
+      from = op_cwd();
+    } catch {
+      from = e.path;
+    }
+    const head = String(e.message).split(',')[0];
+    const err = new Error(`${head}, chdir '${from}' -> '${directory}'`);
+    Object.assign(err, { errno: e.errno, code: e.code, syscall: 'chdir', path: from, dest: directory });
+    Error.captureStackTrace(err, chdir);
+    throw err;
+  }
 }
 
 function umask() {
