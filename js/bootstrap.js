@@ -121,6 +121,16 @@ function writeErr(text) {
 }
 
 function fatal(error, code) {
+  // In a worker thread the error goes to the parent's Worker as its 'error' event instead.
+  if (internal.ops.op_worker_self && internal.ops.op_worker_self() !== null) {
+    try {
+      internal.require('worker_threads');
+      internal.workerUncaught(error);
+      internal.terminate(code);
+    } catch {
+      // Reported below instead.
+    }
+  }
   let text;
   try {
     text = inspect(error);

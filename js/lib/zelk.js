@@ -88,6 +88,12 @@ function hostRequest(name, payload, replyId) {
 }
 
 function hostMessage(name, payload, replyId) {
+  // Messages between worker threads go to worker_threads.
+  if (replyId === undefined && typeof name === 'string' && name.startsWith('zelk:worker')) {
+    internal.require('worker_threads');
+    internal.workerMessage(name, payload);
+    return;
+  }
   if (replyId !== undefined) hostRequest(name, payload, replyId);
   else deliver(name, payload);
 }

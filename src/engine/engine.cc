@@ -10,6 +10,7 @@
 #include "core/builtin_js.h"
 #include "core/builtins.h"
 #include "engine/async_frames.h"
+#include "engine/clone_natives.h"
 #include "engine/module_loader.h"
 #include "engine/runtime_natives.h"
 #include "engine/value.h"
@@ -470,6 +471,7 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
   }
   JS_SetInterruptHandler(e.rt, interrupt_check, e.interrupt.get());
   JS_SetHostPromiseRejectionTracker(e.rt, rejection_tracker, nullptr);
+  install_shared_buffers(e.rt);
 
   install_module_loader(e.rt, state);
   if (!state.try_get<Builtins>()) state.put(Builtins{});
@@ -498,6 +500,7 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
     e.vm.clock = e.interrupt.get();
     e.vm.now_mark = [](void* is) { return static_cast<InterruptState*>(is)->now_mark(); };
     install_vm_natives(ctx, internal, &e.vm);
+    install_clone_natives(ctx, internal);
     AsyncFrames::install(ctx, internal, [](JSContext* c) { return &impl_of(c)->frames; });
     JSValue fn = eval_global(ctx, *startup, "zelk:engine");
     if (JS_IsException(fn)) {
