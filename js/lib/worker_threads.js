@@ -21,29 +21,181 @@ let environmentData = new Map();
 
 // A parcel for another thread. What the engine's serializer refuses goes through structuredClone first,
 // so that values it cannot copy fail with the DataCloneError that Node gives.
-function pack(value, transfer) {
-  let ticket;
+function cloneOut(value) {
   try {
-    ticket = internal.cloneOut(value);
+    return internal.cloneOut(value);
   } catch {
-    ticket = internal.cloneOut(structuredClone(value));
+    return internal.cloneOut(structuredClone(value));
   }
+}
+
+// ---- MessagePorts across threads ----
+//
+// A port whose peer is in another thread has an id, and every thread keeps `routes`: where each id it knows
+// of lives, a local port ({ port }) or the direction of the thread that has it ({ link }, a function that
+// carries an envelope one hop: to a worker or to the parent). A message for an id that lives elsewhere is
+// relayed one hop further. Envelopes: { portId, ticket, ports: [[id, peerId], ...] } or { portId, close }.
+const routes = new Map();
+const portIds = new WeakMap();      // port -> its id
+const remotePeers = new WeakMap();  // port made here for a transferred end -> its peer's id
+let nextPortId = 1;
+const PORT_MARK = '__zelkTransferredPort__';
+
+function idOf(port) {
+  let id = portIds.get(port);
+  if (id === undefined) {
+    id = `${threadId}.${nextPortId++}`;
+    portIds.set(port, id);
+  }
+  return id;
+}
+
+function transportTo(peerId) {
+  return {
+    post(value, options) {
+      const r = routes.get(peerId);
+      if (r === undefined) return;
+      if (r.port !== undefined) {
+        r.port._deliver(structuredClone(value));
+        return;
+      }
+      const env = pack(value, transferOf(options), r.link);
+      env.portId = peerId;
+      r.link(env);
+    },
+    close() {
+      const r = routes.get(peerId);
+      if (r === undefined) return;
+      routes.delete(peerId);
+      if (r.port !== undefined) r.port.close();
+      else r.link({ portId: peerId, close: true });
+    },
+  };
+}
+
+function substitute(value, marks, seen = new Map()) {
+  if (value === null || typeof value !== 'object') return value;
+  if (marks.has(value)) return { [PORT_MARK]: marks.get(value) };
+  if (seen.has(value)) return seen.get(value);
+  if (Array.isArray(value)) {
+    const out = [];
+    seen.set(value, out);
+    for (const v of value) out.push(substitute(v, marks, seen));
+    return out;
+  }
+  const proto = Object.getPrototypeOf(value);
+  if (proto !== Object.prototype && proto !== null) return value;
+  const out = {};
+  seen.set(value, out);
+  for (const k of Object.keys(value)) out[k] = substitute(value[k], marks, seen);
+  return out;
+}
+
+function restore(value, made, seen = new Set()) {
+  if (value === null || typeof value !== 'object' || seen.has(value)) return value;
+  if (Object.hasOwn(value, PORT_MARK) && made.has(value[PORT_MARK])) return made.get(value[PORT_MARK]);
+  seen.add(value);
+  if (Array.isArray(value) || Object.getPrototypeOf(value) === Object.prototype) {
+    for (const k of Object.keys(value)) value[k] = restore(value[k], made, seen);
+  }
+  return value;
+}
+
+// An envelope for `link`: the value's parcel, and the ports of the transfer list, which move with it.
+function pack(value, transfer, link) {
+  const env = {};
+  const ports = [];
+  if (Array.isArray(transfer)) {
+    for (const item of transfer) {
+      if (item instanceof MessagePort) {
+        if (item._closed) {
+          throw new DOMException('MessagePort in transfer list is already detached', 'DataCloneError');
+        }
+        ports.push(item);
+      }
+    }
+  }
+  if (ports.length > 0) {
+    const marks = new Map();
+    env.ports = [];
+    for (const port of ports) {
+      const id = idOf(port);
+      let peerId;
+      const peer = port._peer();
+      if (peer !== null) {
+        // The peer stays here and now reaches its other end through the routes.
+        peerId = idOf(peer);
+        routes.set(peerId, { port: peer });
+        peer._rewire(transportTo(id));
+        remotePeers.set(peer, id);
+      } else {
+        peerId = remotePeers.get(port);
+      }
+      port._neuter();
+      routes.set(id, { link });
+      marks.set(port, id);
+      env.ports.push([id, peerId]);
+    }
+    value = substitute(value, marks);
+  }
+  env.ticket = cloneOut(value);
   if (Array.isArray(transfer)) {
     for (const item of transfer) {
       if (item instanceof ArrayBuffer && typeof item.transfer === 'function' && !item.detached) item.transfer();
     }
   }
-  return ticket;
+  return env;
+}
+
+// The value of an envelope that came over `link`, with ports made for the ends it carries.
+function unpack(env, link) {
+  const value = internal.cloneIn(env.ticket);
+  if (!env.ports) return value;
+  const made = new Map();
+  for (const [id, peerId] of env.ports) {
+    const port = MessagePort._remote(transportTo(peerId));
+    portIds.set(port, id);
+    if (peerId !== undefined) {
+      remotePeers.set(port, peerId);
+      if (!routes.has(peerId)) routes.set(peerId, { link });
+    }
+    routes.set(id, { port });
+    made.set(id, port);
+  }
+  return restore(value, made);
+}
+
+function dropEnvelope(env) {
+  if (env.ticket !== undefined) internal.cloneDrop(env.ticket);
+}
+
+// An envelope for a port id arrived over `link`: delivered here or relayed one hop on.
+function routeIn(env, link) {
+  const r = routes.get(env.portId);
+  if (r === undefined) {
+    dropEnvelope(env);
+    return;
+  }
+  if (r.link !== undefined) {
+    for (const [id, peerId] of env.ports ?? []) {
+      routes.set(id, { link: r.link });
+      if (peerId !== undefined && !routes.has(peerId)) routes.set(peerId, { link });
+    }
+    r.link(env);
+    return;
+  }
+  if (env.close) {
+    routes.delete(env.portId);
+    r.port.close();
+    return;
+  }
+  r.port._deliver(unpack(env, link));
 }
 
 function transferOf(options) {
   if (Array.isArray(options)) return options;
   if (options !== null && typeof options === 'object') return options.transfer ?? options.transferList;
   return undefined;
-}
-
-function unpack(ticket) {
-  return internal.cloneIn(ticket);
 }
 
 // An error from the worker, rebuilt in this thread: its class by name, message, stack and own fields.
@@ -64,6 +216,7 @@ class Worker extends EventEmitter {
   #exited = false;
   #exitCode = undefined;
   #terminating = null;
+  #link = null;
 
   constructor(filename, options = {}) {
     super();
@@ -99,8 +252,15 @@ class Worker extends EventEmitter {
       if (limits.maxOldGenerationSizeMb > 0) spec.maxHeapMb = limits.maxOldGenerationSizeMb + (limits.maxYoungGenerationSizeMb || 0);
       if (limits.stackSizeMb > 0) spec.stackMb = limits.stackSizeMb;
     }
-    spec.data = pack({ workerData: options.workerData, env: environmentData }, transferOf(options));
-    this.#id = op_worker_start(spec);
+    // The id is known only once the worker starts: ports in workerData get their route right after.
+    let id;
+    const link = (env) => {
+      if (!op_worker_post(id, env)) dropEnvelope(env);
+    };
+    const env = pack({ workerData: options.workerData, env: environmentData }, transferOf(options), link);
+    spec.data = env;
+    this.#id = id = op_worker_start(spec);
+    this.#link = link;
     this.threadId = this.#id;
     this.resourceLimits = {
       maxYoungGenerationSizeMb: limits?.maxYoungGenerationSizeMb ?? 48,
@@ -120,8 +280,7 @@ class Worker extends EventEmitter {
       throw codeError(TypeError, 'ERR_MISSING_ARGS', 'The "value" argument must be specified');
     }
     if (this.#exited) return;
-    const ticket = pack(value, transferOf(transfer));
-    if (!op_worker_post(this.#id, ticket)) internal.cloneDrop(ticket);
+    this.#link(pack(value, transferOf(transfer), this.#link));
   }
 
   terminate(callback) {
@@ -160,10 +319,13 @@ class Worker extends EventEmitter {
         this.emit('online');
         break;
       case 'message':
-        this.emit('message', unpack(event.payload));
+        this.emit('message', unpack(event.payload, this.#link));
+        break;
+      case 'port':
+        routeIn(event.payload, this.#link);
         break;
       case 'error': {
-        const err = event.payload !== undefined ? reviveError(unpack(event.payload)) : new Error(event.message);
+        const err = event.payload !== undefined ? reviveError(internal.cloneIn(event.payload)) : new Error(event.message);
         this.emit('error', err);
         break;
       }
@@ -187,20 +349,24 @@ internal.workerMessage = function workerMessage(name, payload) {
     const w = workers.get(payload.id);
     if (w !== undefined) w._event(payload);
   } else if (name === 'zelk:worker-port' && parentPort !== null) {
-    parentPort._deliver(unpack(payload.ticket));
+    if (payload.portId !== undefined) routeIn(payload, parentLink);
+    else parentPort._deliver(unpack(payload, parentLink));
   }
 };
 
 let workerData = null;
 let resourceLimits = {};
+const parentLink = (env) => {
+  op_worker_to_parent(env.portId !== undefined ? 'port' : 'message', env);
+};
 
 if (!isMainThread) {
-  const start = unpack(self.data);
+  const start = unpack(self.data, parentLink);
   workerData = start.workerData ?? null;
   environmentData = start.env ?? new Map();
   parentPort = MessagePort._remote({
     post(value, options) {
-      op_worker_to_parent('message', pack(value, transferOf(options)));
+      parentLink(pack(value, transferOf(options), parentLink));
     },
     close() {},
   });

@@ -64,7 +64,7 @@ struct Workers {
 struct Self {
   std::shared_ptr<Shared> shared;
   std::uint64_t thread_id = 0;
-  double data_ticket = 0;
+  Json data;  // the envelope of workerData
   std::string name;
   bool held = false;
 };
@@ -86,8 +86,8 @@ void run_worker(std::shared_ptr<Shared> sh, Json spec, std::uint64_t thread_id) 
   if (const Json* mb = spec.find("stackMb"); mb && mb->is_number() && mb->as_double() > 0) {
     options.max_stack_size = static_cast<std::size_t>(mb->as_double() * 1024 * 1024);
   }
-  Self self{sh, thread_id, 0, ""};
-  if (const Json* t = spec.find("data"); t && t->is_number()) self.data_ticket = t->as_double();
+  Self self{sh, thread_id, Json(), ""};
+  if (const Json* t = spec.find("data")) self.data = *t;
   if (const Json* n = spec.find("name"); n && n->is_string()) self.name = n->as_string();
   Extension ext("worker_self");
   ext.add_state_initialiser([self](OpState& state) { state.put(self); });
@@ -153,7 +153,7 @@ std::shared_ptr<Shared> find(OpState& state, OpArgs args) {
   return it == table.end() ? nullptr : it->second.shared;
 }
 
-// op_worker_start(spec) -> {id, threadId}. spec: {file | code, data (ticket), argv, name, maxHeapMb, stackMb}.
+// op_worker_start(spec) -> id (= threadId). spec: {file | code, data (envelope), argv, name, maxHeapMb, stackMb}.
 OpResult op_worker_start(OpState& state, OpArgs args) {
   Json spec = json_arg(args, 0);
   if (!spec.is_object()) return std::unexpected(OpError::invalid_arg_type("spec", "object"));
@@ -171,11 +171,11 @@ OpResult op_worker_start(OpState& state, OpArgs args) {
   return OpValue(Json(thread_id));
 }
 
-// op_worker_post(id, ticket): queues a message for the worker's parentPort; false when it has ended.
+// op_worker_post(id, envelope): queues a message envelope for the worker; false when it has ended.
 OpResult op_worker_post(OpState& state, OpArgs args) {
   auto sh = find(state, args);
   if (!sh) return OpValue(false);
-  Json msg = obj({{"ticket", json_arg(args, 1)}});
+  Json msg = json_arg(args, 1);
   std::lock_guard lock(sh->mu);
   if (sh->done) return OpValue(false);
   if (sh->handle) return OpValue(sh->handle->send("zelk:worker-port", std::move(msg)));
@@ -220,11 +220,11 @@ OpResult op_worker_reap(OpState& state, OpArgs args) {
   return OpValue();
 }
 
-// op_worker_self() -> null on the main thread, else {threadId, data, name}.
+// op_worker_self() -> null on the main thread, else {threadId, data (envelope), name}.
 OpResult op_worker_self(OpState& state, OpArgs) {
   auto* self = state.try_get<Self>();
   if (!self) return OpValue(Json());
-  return OpValue(obj({{"threadId", Json(self->thread_id)}, {"data", Json(self->data_ticket)}, {"name", Json(self->name)}}));
+  return OpValue(obj({{"threadId", Json(self->thread_id)}, {"data", self->data}, {"name", Json(self->name)}}));
 }
 
 // op_worker_to_parent(kind, payload): from a worker, a "zelk:worker" message {id, kind, payload}.
