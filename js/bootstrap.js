@@ -246,6 +246,9 @@ for (const name of ['MessageChannel', 'MessagePort', 'MessageEvent', 'BroadcastC
 }
 defineLazy('URLSearchParams', () => internal.require('url').URLSearchParams);
 defineLazy('crypto', () => internal.require('crypto').webcrypto);
+for (const name of ['CryptoKey', 'SubtleCrypto']) {
+  defineLazy(name, () => internal.require('_webcrypto')[name]);
+}
 defineLazy('Zelk', () => internal.require('zelk'));
 defineLazy('Intl', () => internal.require('_intl').Intl);
 

@@ -27,15 +27,29 @@ const kEncodings = new Map([
   ['windows-1252', 'windows-1252'],
 ]);
 
+// The legacy codes that Node gives (names without one have code 0).
 const kDomExceptionCodes = new Map([
   ['IndexSizeError', 1],
+  ['HierarchyRequestError', 3],
+  ['WrongDocumentError', 4],
   ['InvalidCharacterError', 5],
+  ['NoModificationAllowedError', 7],
   ['NotFoundError', 8],
   ['NotSupportedError', 9],
+  ['InUseAttributeError', 10],
   ['InvalidStateError', 11],
   ['SyntaxError', 12],
+  ['InvalidModificationError', 13],
+  ['NamespaceError', 14],
+  ['InvalidAccessError', 15],
+  ['TypeMismatchError', 17],
+  ['SecurityError', 18],
+  ['NetworkError', 19],
   ['AbortError', 20],
+  ['URLMismatchError', 21],
+  ['QuotaExceededError', 22],
   ['TimeoutError', 23],
+  ['InvalidNodeTypeError', 24],
   ['DataCloneError', 25],
 ]);
 
