@@ -373,7 +373,12 @@ if (!isMainThread) {
   // An uncaught error ends the worker and reaches the parent as its 'error' event.
   internal.workerUncaught = function workerUncaught(err) {
     let info;
-    if (err instanceof Error) {
+    if (err instanceof InternalError && err.message === 'out of memory') {
+      // The heap limit (resourceLimits) was reached.
+      info = { isError: true, name: 'Error', message: 'Worker terminated due to reaching memory limit: JS heap out of memory',
+        stack: 'Error [ERR_WORKER_OUT_OF_MEMORY]: Worker terminated due to reaching memory limit: JS heap out of memory',
+        props: { code: 'ERR_WORKER_OUT_OF_MEMORY' } };
+    } else if (err instanceof Error) {
       const props = {};
       for (const k of Object.keys(err)) {
         try {

@@ -90,8 +90,13 @@ function hostRequest(name, payload, replyId) {
 function hostMessage(name, payload, replyId) {
   // Messages between worker threads go to worker_threads.
   if (replyId === undefined && typeof name === 'string' && name.startsWith('zelk:worker')) {
-    internal.require('worker_threads');
-    internal.workerMessage(name, payload);
+    try {
+      internal.require('worker_threads');
+      internal.workerMessage(name, payload);
+    } catch (err) {
+      // A throwing 'message' or 'error' listener (or an 'error' nobody listens to) is uncaught here.
+      internal.uncaught(err, false);
+    }
     return;
   }
   if (replyId !== undefined) hostRequest(name, payload, replyId);

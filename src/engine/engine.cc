@@ -472,6 +472,8 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
   JS_SetInterruptHandler(e.rt, interrupt_check, e.interrupt.get());
   JS_SetHostPromiseRejectionTracker(e.rt, rejection_tracker, nullptr);
   install_shared_buffers(e.rt);
+  // Atomics.wait may block, on the main thread too, as in Node.
+  JS_SetCanBlock(e.rt, true);
 
   install_module_loader(e.rt, state);
   if (!state.try_get<Builtins>()) state.put(Builtins{});
