@@ -1,6 +1,8 @@
 #include "runtime/worker.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +21,7 @@ std::atomic<std::uint64_t> next_thread_id{1};
 // What the parent and the worker's thread share.
 struct Shared {
   std::mutex mu;
+  std::condition_variable finished;  // signalled when done becomes true
   std::optional<RuntimeHandle> handle;  // the worker's runtime while it runs
   std::vector<Json> queued;             // messages posted before it started
   bool terminate_requested = false;
@@ -52,8 +55,19 @@ struct Workers {
           if (e.shared->handle) e.shared->handle->terminate();
         }
       }
+      // A worker stops at its next interrupt check; one blocked where no check comes (Atomics.wait, a
+      // blocking read) is left behind after a grace period, to end with the process.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
       for (auto& [id, e] : *table) {
-        if (e.thread.joinable()) e.thread.join();
+        if (!e.thread.joinable()) continue;
+        std::unique_lock lock(e.shared->mu);
+        bool done = e.shared->finished.wait_until(lock, deadline, [&] { return e.shared->done; });
+        lock.unlock();
+        if (done) {
+          e.thread.join();
+        } else {
+          e.thread.detach();
+        }
       }
     }
   };
@@ -138,6 +152,7 @@ void run_worker(std::shared_ptr<Shared> sh, Json spec, std::uint64_t thread_id) 
     sh->parent_ref = false;
     sh->parent->release_keep_alive();
   }
+  sh->finished.notify_all();
 }
 
 Workers& workers(OpState& state) {

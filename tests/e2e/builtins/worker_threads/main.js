@@ -55,6 +55,14 @@ async function run(label, fn) { await new Promise((res) => fn(res)); }
     w.on('message', (m) => console.log(m));
     w.on('exit', (c) => { console.log('exit', c); done(); });
   });
+  await run('transfer', (done) => {
+    const w = new Worker('require("worker_threads").parentPort.once("message", (m) => require("worker_threads").parentPort.postMessage([m.byteLength, new Uint8Array(m)[1]]))', { eval: true });
+    const buf = new Uint8Array([1, 2, 3]).buffer;
+    w.postMessage(buf, [buf]);
+    console.log('after transfer', buf.byteLength);
+    w.on('message', (m) => console.log('worker saw', m));
+    w.on('exit', () => done());
+  });
   await run('echo', (done) => {
     const w = new Worker(__dirname + '/echo.js', { workerData: { n: 5, list: [1, 2, { deep: new Map([[1, 'a']]) }] } });
     let online = false;
