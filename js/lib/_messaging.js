@@ -147,6 +147,12 @@ class MessagePort extends NodeEventTarget {
     return queue;
   }
 
+  // receiveMessageOnPort: the oldest message not yet delivered, taken synchronously.
+  _receiveOne() {
+    if (this.#queue.length === 0) return undefined;
+    return { message: this.#queue.shift() };
+  }
+
   // The peer of a local pair (null once either end has moved).
   _peer() {
     return this.#peer;

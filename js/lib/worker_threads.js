@@ -416,8 +416,10 @@ function moveMessagePortToContext() {
 }
 
 function receiveMessageOnPort(port) {
-  if (!(port instanceof MessagePort)) throw invalidArgType('port', 'an instance of MessagePort', port);
-  return port._receiveOne?.();
+  if (!(port instanceof MessagePort)) {
+    throw codeError(TypeError, 'ERR_INVALID_ARG_TYPE', 'The "port" argument must be a MessagePort instance');
+  }
+  return port._receiveOne();
 }
 
 module.exports = {
