@@ -29,6 +29,7 @@ const kEncodings = new Map([
   ['windows-1252', 'windows-1252'],
 ]);
 
+// The legacy codes that Node gives (names without one have code 0).
 const kDomExceptionCodes = new Map([
   ['IndexSizeError', 1], ['HierarchyRequestError', 3], ['WrongDocumentError', 4], ['InvalidCharacterError', 5],
   ['NoModificationAllowedError', 7], ['NotFoundError', 8], ['NotSupportedError', 9], ['InUseAttributeError', 10],
