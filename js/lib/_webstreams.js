@@ -558,9 +558,9 @@ function copyBytes(view) {
   return new Uint8Array(view.buffer.slice(view.byteOffset, view.byteOffset + view.byteLength));
 }
 
-function byteControllerEnqueue(c, chunk) {
+function byteControllerEnqueue(c, chunk, owned = false) {
   const stream = c.stream;
-  const bytes = copyBytes(chunk);
+  const bytes = owned ? chunk : copyBytes(chunk);
   byteInvalidateRequest(c);
   const reader = stream[S].reader;
   if (reader !== undefined && reader[S].kind === 'default' && readableNumReadRequests(stream) > 0) {
@@ -2339,6 +2339,12 @@ module.exports = {
   isReadable,
   isWritable,
   isDisturbed: (stream) => stream[S].disturbed,
+  // Enqueues bytes that nobody else holds, without the copy a caller's chunk needs.
+  byteEnqueueOwned: (controller, bytes) => {
+    const c = controller[S];
+    if (c.closeRequested || c.stream[S].state !== 'readable') throw invalidState('Controller is already closed');
+    byteControllerEnqueue(c, bytes, true);
+  },
   readableToWeb,
   readableFromWeb,
   writableToWeb,
