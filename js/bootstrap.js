@@ -233,6 +233,13 @@ for (const name of ['TextEncoder', 'TextDecoder', 'atob', 'btoa', 'fetch', 'Head
   'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'CustomEvent', 'structuredClone', 'DOMException', 'Blob']) {
   defineLazy(name, () => internal.require('_web')[name]);
 }
+for (const name of ['ReadableStream', 'ReadableStreamDefaultReader', 'ReadableStreamBYOBReader',
+  'ReadableStreamBYOBRequest', 'ReadableByteStreamController', 'ReadableStreamDefaultController', 'TransformStream',
+  'TransformStreamDefaultController', 'WritableStream', 'WritableStreamDefaultWriter', 'WritableStreamDefaultController',
+  'ByteLengthQueuingStrategy', 'CountQueuingStrategy', 'TextEncoderStream', 'TextDecoderStream', 'CompressionStream',
+  'DecompressionStream']) {
+  defineLazy(name, () => internal.require('_webstreams')[name]);
+}
 defineLazy('URL', () => internal.require('url').URL);
 internal.engineClock = globalThis.performance;
 defineLazy('performance', () => internal.require('perf_hooks').performance);
