@@ -468,3 +468,6 @@ internal.startRepl = function startRepl() {
 
 // 8. The host bridge, so that its hooks exist before any entry runs.
 internal.require('zelk');
+
+// 9. A channel to the parent process when it started this one with fork() (NODE_CHANNEL_FD).
+if (internal.ops.op_env_get('NODE_CHANNEL_FD') !== undefined) internal.require('_ipc').setupChildChannel();
