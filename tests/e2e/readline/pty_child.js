@@ -1,5 +1,10 @@
 // Run by pty.js inside a pseudo-terminal: a terminal interface over the real standard streams.
 const readline = require('readline');
+// The cursor methods of the terminal's output stream.
+const out = process.stdout;
+const results = [out.cursorTo(2), out.cursorTo(1, 1), out.moveCursor(1, -1), out.clearLine(-1), out.clearLine(0),
+  out.clearScreenDown(), readline.clearLine(out, 1)];
+out.write(`[${results.join()} ${JSON.stringify(out.getWindowSize())}]`);
 const rl = readline.createInterface({
   input: process.stdin,
   output: process.stdout,
