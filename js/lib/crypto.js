@@ -314,7 +314,8 @@ const subtle = {
   async digest(alg, data) {
     const name = normalizeName(typeof alg === 'string' ? alg : alg?.name);
     if (!kSubtleDigests.includes(name)) throw domException('Unrecognized algorithm name', 'NotSupportedError');
-    const digest = op_hash(name, toBytes(data));
+    // A buffer source: an ArrayBuffer as well as a view.
+    const digest = op_hash(name, isAnyArrayBuffer(data) ? new Uint8Array(data) : toBytes(data));
     return digest.buffer.byteLength === digest.byteLength ? digest.buffer
       : digest.buffer.slice(digest.byteOffset, digest.byteOffset + digest.byteLength);
   },
