@@ -32,12 +32,12 @@ function normalizeName(alg) {
 }
 
 // Data to hash: a string (in a known encoding, else UTF-8, as Node does) or a view; not a bare ArrayBuffer.
-function toBytes(data, encoding) {
+function toBytes(data, encoding, name = 'data') {
   if (typeof data === 'string') {
     return internal.encodeString(data, Buffer.isEncoding(encoding) ? encoding : 'utf8');
   }
   if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-  throw invalidArgType('data', kDataType, data);
+  throw invalidArgType(name, kDataType, data);
 }
 
 // A chunk given to update is copied: a caller that reuses one buffer for every read (the usual way of
@@ -139,7 +139,7 @@ function createHmac(alg, key) {
 }
 
 function hash(alg, data, encoding = 'hex') {
-  return output(op_hash(normalizeName(alg), toBytes(data)), encoding);
+  return output(op_hash(normalizeName(alg), toBytes(data, undefined, 'input')), encoding);
 }
 
 function getHashes() {
