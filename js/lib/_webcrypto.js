@@ -1,5 +1,5 @@
 'use strict';
-// crypto.subtle on libcrypto: HMAC, AES-GCM, ECDSA (P-256, P-384, P-521), RSASSA-PKCS1-v1_5, Ed25519,
+// crypto.subtle on libcrypto: HMAC, AES-GCM, AES-CBC, AES-CTR, AES-KW (key wrapping), ECDSA (P-256, P-384, P-521), RSASSA-PKCS1-v1_5, Ed25519,
 // PBKDF2 and HKDF, with the raw, spki, pkcs8 and jwk key formats and failures as the DOMExceptions that
 // Node gives. Asymmetric keys are held as DER (PKCS#8 or SubjectPublicKeyInfo) and handed to the native
 // ops; the raw and JWK forms are converted here with a small DER reader and writer.
@@ -19,20 +19,23 @@ function dom(message, name) {
 
 // ---- algorithm names ----
 
-const kNames = ['HMAC', 'AES-GCM', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519', 'PBKDF2', 'HKDF',
+const kAes = ['AES-GCM', 'AES-CBC', 'AES-CTR', 'AES-KW'];
+const kNames = ['HMAC', ...kAes, 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519', 'PBKDF2', 'HKDF',
   'SHA-1', 'SHA-256', 'SHA-384', 'SHA-512'];
 const kByLower = new Map(kNames.map((n) => [n.toLowerCase(), n]));
 const kHashes = ['SHA-1', 'SHA-256', 'SHA-384', 'SHA-512'];
 const kSupports = {
-  generateKey: ['HMAC', 'AES-GCM', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
-  importKey: ['HMAC', 'AES-GCM', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519', 'PBKDF2', 'HKDF'],
+  generateKey: ['HMAC', ...kAes, 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
+  importKey: ['HMAC', ...kAes, 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519', 'PBKDF2', 'HKDF'],
   sign: ['HMAC', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
   verify: ['HMAC', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
-  encrypt: ['AES-GCM'],
-  decrypt: ['AES-GCM'],
+  encrypt: ['AES-GCM', 'AES-CBC', 'AES-CTR'],
+  decrypt: ['AES-GCM', 'AES-CBC', 'AES-CTR'],
+  wrapKey: kAes,
+  unwrapKey: kAes,
   deriveBits: ['PBKDF2', 'HKDF'],
   digest: kHashes,
-  get: ['HMAC', 'AES-GCM'],
+  get: ['HMAC', ...kAes],
 };
 
 function normalize(alg, op) {
@@ -231,6 +234,10 @@ function article(name) {
   return /^[AEHIO]/.test(name) && name !== 'HKDF' ? 'an' : 'a';
 }
 
+function aesUsages(name) {
+  return name === 'AES-KW' ? ['wrapKey', 'unwrapKey'] : ['encrypt', 'decrypt', 'wrapKey', 'unwrapKey'];
+}
+
 function checkUsages(usages, allowed, algName, keyName = algName) {
   if (!Array.isArray(usages)) {
     throw internal.errors.codeError(TypeError, 'ERR_INVALID_ARG_TYPE', 'The "keyUsages" argument must be an instance of Array');
@@ -279,11 +286,14 @@ function generateKey(algorithm, extractable, usages) {
       const bytes = op_random_bytes(length / 8);
       return makeKey('secret', !!extractable, { name: 'HMAC', length, hash: alg.hash }, usages, { bytes });
     }
-    case 'AES-GCM': {
-      checkUsages(usages, ['encrypt', 'decrypt', 'wrapKey', 'unwrapKey'], 'AES-GCM', 'AES');
+    case 'AES-GCM':
+    case 'AES-CBC':
+    case 'AES-CTR':
+    case 'AES-KW': {
+      checkUsages(usages, aesUsages(alg.name), alg.name, 'AES');
       if (![128, 192, 256].includes(alg.length)) throw dom('AES key length must be 128, 192, or 256 bits', 'OperationError');
       requireUsages(usages);
-      return makeKey('secret', !!extractable, { name: 'AES-GCM', length: alg.length }, usages, { bytes: op_random_bytes(alg.length / 8) });
+      return makeKey('secret', !!extractable, { name: alg.name, length: alg.length }, usages, { bytes: op_random_bytes(alg.length / 8) });
     }
     default: {
       const spec = kAsymmetric[alg.name];
@@ -414,7 +424,7 @@ function importKey(format, keyData, algorithm, extractable, usages) {
   let bytes;
   if (format === 'raw') {
     bytes = bufferSource(keyData, { op: 'importKey', arg: '2nd' });
-  } else if (format === 'jwk' && (alg.name === 'HMAC' || alg.name === 'AES-GCM')) {
+  } else if (format === 'jwk' && (alg.name === 'HMAC' || kAes.includes(alg.name))) {
     if (keyData === null || typeof keyData !== 'object') throw dom('Invalid keyData', 'DataError');
     if (keyData.kty !== 'oct') throw dom('Invalid JWK "kty" Parameter', 'DataError');
     bytes = fromB64u(keyData.k);
@@ -432,11 +442,14 @@ function importKey(format, keyData, algorithm, extractable, usages) {
       requireUsages(usages);
       return makeKey('secret', !!extractable, { name: 'HMAC', hash: alg.hash, length }, usages, { bytes });
     }
-    case 'AES-GCM': {
-      checkUsages(usages, ['encrypt', 'decrypt', 'wrapKey', 'unwrapKey'], 'AES-GCM', 'AES');
+    case 'AES-GCM':
+    case 'AES-CBC':
+    case 'AES-CTR':
+    case 'AES-KW': {
+      checkUsages(usages, aesUsages(alg.name), alg.name, 'AES');
       if (![16, 24, 32].includes(bytes.length)) throw dom('Invalid key length', 'DataError');
       requireUsages(usages);
-      return makeKey('secret', !!extractable, { name: 'AES-GCM', length: bytes.length * 8 }, usages, { bytes });
+      return makeKey('secret', !!extractable, { name: alg.name, length: bytes.length * 8 }, usages, { bytes });
     }
     default: {
       // PBKDF2 and HKDF: raw key material only, never extractable.
@@ -470,7 +483,7 @@ function exportKey(format, key) {
     if (format === 'raw') return arrayBuffer(slot.bytes);
     if (format !== 'jwk') throw dom(`Unable to export ${name} secret key using ${format} format`, 'NotSupportedError');
     const jwk = { ...base(), kty: 'oct', k: b64u(slot.bytes) };
-    jwk.alg = name === 'HMAC' ? kHmacAlg[key.algorithm.hash.name] : `A${key.algorithm.length}GCM`;
+    jwk.alg = name === 'HMAC' ? kHmacAlg[key.algorithm.hash.name] : `A${key.algorithm.length}${name.slice(4)}`;
     return jwk;
   }
   const spki = key.type === 'public' ? slot.der : slot.spki;
@@ -555,35 +568,112 @@ function signOrVerify(op, algorithm, key, data, signature) {
 
 // ---- encrypt / decrypt ----
 
-function aesGcm(op, algorithm, key, data) {
+function aesCipher(op, alg, keyBytes, bytes) {
+  const crypto = require('crypto');
+  const bitsLen = keyBytes.length * 8;
+  const decrypt = op === 'decrypt';
+  const fail = () => dom('The operation failed for an operation-specific reason', 'OperationError');
+  const run = (name, iv, options, setup) => {
+    const c = decrypt ? crypto.createDecipheriv(name, keyBytes, iv, options) : crypto.createCipheriv(name, keyBytes, iv, options);
+    if (setup) setup(c);
+    return concat(c.update(bytes), c.final());
+  };
+  switch (alg.name) {
+    case 'AES-GCM': {
+      const iv = bufferSource(alg.iv, { op, arg: 'algorithm.iv' });
+      const tagLength = alg.tagLength ?? 128;
+      if (![32, 64, 96, 104, 112, 120, 128].includes(tagLength)) {
+        throw dom(`${tagLength} is not a valid AES-GCM tag length`, 'OperationError');
+      }
+      const tagBytes = tagLength / 8;
+      const aad = alg.additionalData !== undefined ? bufferSource(alg.additionalData, { op, arg: 'algorithm.additionalData' }) : undefined;
+      const name = `aes-${bitsLen}-gcm`;
+      if (!decrypt) {
+        const c = crypto.createCipheriv(name, keyBytes, iv, { authTagLength: tagBytes });
+        if (aad) c.setAAD(aad);
+        return concat(c.update(bytes), c.final(), c.getAuthTag());
+      }
+      if (bytes.length < tagBytes) throw dom('The provided data is too small.', 'OperationError');
+      try {
+        const d = crypto.createDecipheriv(name, keyBytes, iv, { authTagLength: tagBytes });
+        if (aad) d.setAAD(aad);
+        d.setAuthTag(bytes.subarray(bytes.length - tagBytes));
+        return concat(d.update(bytes.subarray(0, bytes.length - tagBytes)), d.final());
+      } catch {
+        throw fail();
+      }
+    }
+    case 'AES-CBC': {
+      const iv = bufferSource(alg.iv, { op, arg: 'algorithm.iv' });
+      if (iv.length !== 16) throw dom('algorithm.iv must contain exactly 16 bytes', 'OperationError');
+      try {
+        return run(`aes-${bitsLen}-cbc`, iv);
+      } catch {
+        throw fail();
+      }
+    }
+    case 'AES-CTR': {
+      const counter = bufferSource(alg.counter, { op, arg: 'algorithm.counter' });
+      if (counter.length !== 16) throw dom('algorithm.counter must contain exactly 16 bytes', 'OperationError');
+      if (!(alg.length > 0 && alg.length <= 128)) throw dom('AES-CTR algorithm.length must be between 1 and 128', 'OperationError');
+      return run(`aes-${bitsLen}-ctr`, counter);
+    }
+    default: {
+      // AES-KW (RFC 3394), for wrapKey and unwrapKey.
+      if (bytes.length % 8 !== 0 || (decrypt && bytes.length < 24) || (!decrypt && bytes.length < 16)) throw fail();
+      try {
+        return run(`id-aes${bitsLen}-wrap`, hex('a6a6a6a6a6a6a6a6'));
+      } catch {
+        throw fail();
+      }
+    }
+  }
+}
+
+function encryptOrDecrypt(op, algorithm, key, data) {
   const alg = normalize(algorithm, op);
   const slot = keyArg(key, op, '2nd');
   checkUse(key, alg, op);
   const bytes = bufferSource(data, { op, arg: '3rd' });
-  const iv = bufferSource(alg.iv, { op, arg: 'algorithm.iv' });
-  const tagLength = alg.tagLength ?? 128;
-  if (![32, 64, 96, 104, 112, 120, 128].includes(tagLength)) {
-    throw dom(`${tagLength} is not a valid AES-GCM tag length`, 'OperationError');
+  return arrayBuffer(aesCipher(op, alg, slot.bytes, bytes));
+}
+
+// ---- wrapKey / unwrapKey: export then encrypt, decrypt then import ----
+
+function wrapKey(format, key, wrappingKey, wrapAlgorithm) {
+  checkFormat(format, 'wrapKey');
+  const alg = normalize(wrapAlgorithm, 'wrapKey');
+  const slot = keyArg(wrappingKey, 'wrapKey', '3rd');
+  keyArg(key, 'wrapKey', '2nd');
+  checkUse(wrappingKey, alg, 'wrapKey');
+  const exported = exportKey(format, key);
+  let bytes = format === 'jwk' ? enc8(JSON.stringify(exported)) : new Uint8Array(exported);
+  if (alg.name === 'AES-KW' && bytes.length % 8 !== 0) {
+    // JWK text is padded with spaces to a whole number of 64-bit blocks, as Node does.
+    bytes = concat(bytes, new Uint8Array(8 - (bytes.length % 8)).fill(0x20));
   }
-  const crypto = require('crypto');
-  const cipherName = `aes-${key.algorithm.length}-gcm`;
-  const aad = alg.additionalData !== undefined ? bufferSource(alg.additionalData, { op, arg: 'algorithm.additionalData' }) : undefined;
-  if (op === 'encrypt') {
-    const c = crypto.createCipheriv(cipherName, slot.bytes, iv, { authTagLength: tagLength / 8 });
-    if (aad) c.setAAD(aad);
-    const out = concat(c.update(bytes), c.final(), c.getAuthTag());
-    return arrayBuffer(out);
+  return arrayBuffer(aesCipher('encrypt', alg, slot.bytes, bytes));
+}
+
+function unwrapKey(format, wrappedKey, unwrappingKey, unwrapAlgorithm, unwrappedKeyAlgorithm, extractable, usages) {
+  checkFormat(format, 'unwrapKey');
+  const alg = normalize(unwrapAlgorithm, 'unwrapKey');
+  const slot = keyArg(unwrappingKey, 'unwrapKey', '3rd');
+  checkUse(unwrappingKey, alg, 'unwrapKey');
+  const bytes = aesCipher('decrypt', alg, slot.bytes, bufferSource(wrappedKey, { op: 'unwrapKey', arg: '2nd' }));
+  let keyData = bytes;
+  if (format === 'jwk') {
+    try {
+      keyData = JSON.parse(new TextDecoder().decode(bytes));
+    } catch {
+      throw dom('Invalid wrapped JWK key', 'DataError');
+    }
   }
-  const tagBytes = tagLength / 8;
-  if (bytes.length < tagBytes) throw dom('The provided data is too small.', 'OperationError');
-  try {
-    const d = crypto.createDecipheriv(cipherName, slot.bytes, iv, { authTagLength: tagBytes });
-    if (aad) d.setAAD(aad);
-    d.setAuthTag(bytes.subarray(bytes.length - tagBytes));
-    return arrayBuffer(concat(d.update(bytes.subarray(0, bytes.length - tagBytes)), d.final()));
-  } catch {
-    throw dom('The operation failed for an operation-specific reason', 'OperationError');
-  }
+  return importKey(format, keyData, unwrappedKeyAlgorithm, extractable, usages);
+}
+
+function enc8(text) {
+  return new TextEncoder().encode(text);
 }
 
 // ---- deriveBits / deriveKey ----
@@ -617,7 +707,7 @@ function deriveKey(algorithm, baseKey, derivedKeyAlgorithm, extractable, usages)
   if (!baseKey.usages.includes('deriveKey')) throw dom('Unable to use this key to deriveKey', 'InvalidAccessError');
   const target = normalize(derivedKeyAlgorithm, 'get');
   let length;
-  if (target.name === 'AES-GCM') {
+  if (kAes.includes(target.name)) {
     length = target.length;
     if (![128, 192, 256].includes(length)) throw dom('AES key length must be 128, 192, or 256 bits', 'OperationError');
   } else {
@@ -641,12 +731,6 @@ function deriveBitsUnchecked(alg, slot, length) {
 function digest(algorithm, data) {
   const alg = normalize(algorithm, 'digest');
   return arrayBuffer(op_hash(opsHash(alg.name), bufferSource(data, { op: 'digest', arg: '2nd' })));
-}
-
-function notSupported(op) {
-  return () => {
-    throw dom(`${op} is not supported by Zelk yet; export the key and encrypt it with encrypt() instead`, 'NotSupportedError');
-  };
 }
 
 // Every method settles a promise, failures included, as Web Crypto's do.
@@ -677,12 +761,12 @@ const methods = {
   exportKey,
   sign: (alg, key, data) => signOrVerify('sign', alg, key, data),
   verify: (alg, key, signature, data) => signOrVerify('verify', alg, key, data, signature),
-  encrypt: (alg, key, data) => aesGcm('encrypt', alg, key, data),
-  decrypt: (alg, key, data) => aesGcm('decrypt', alg, key, data),
+  encrypt: (alg, key, data) => encryptOrDecrypt('encrypt', alg, key, data),
+  decrypt: (alg, key, data) => encryptOrDecrypt('decrypt', alg, key, data),
   deriveBits,
   deriveKey,
-  wrapKey: notSupported('wrapKey'),
-  unwrapKey: notSupported('unwrapKey'),
+  wrapKey,
+  unwrapKey,
 };
 for (const [name, fn] of Object.entries(methods)) {
   Object.defineProperty(SubtleCrypto.prototype, name, {
