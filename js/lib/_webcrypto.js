@@ -838,4 +838,10 @@ for (const [name, fn] of Object.entries(methods)) {
 
 const subtle = new SubtleCrypto(kCreate);
 
-module.exports = { subtle, SubtleCrypto, CryptoKey };
+// The DER and key helpers that crypto's KeyObject shares.
+const _internals = {
+  seq, derInt, bits, octets, tlv, hex, concat, readTlv, children, unsignedInt, padTo, spkiKeyBits, pkcs8Inner,
+  b64u, fromB64u, kOidRsa, kNull, kOidEc, kCurves, kEdSpkiHead, kEdPkcs8Head, slots, makeKey,
+};
+
+module.exports = { subtle, SubtleCrypto, CryptoKey, _internals };

@@ -98,7 +98,7 @@ class Hash {
 class Hmac {
   constructor(alg, key) {
     this._alg = normalizeName(alg);
-    this._key = toBytes(key).slice();
+    this._key = (keyFns.secretBytes(key) ?? toBytes(key)).slice();
     this._chunks = [];
   }
 
@@ -291,6 +291,8 @@ function timingSafeEqual(a, b) {
 
 // Web Crypto's subtle interface lives in its own module, loaded with this one.
 const { subtle, CryptoKey } = require('_webcrypto');
+// KeyObject and the asymmetric-key functions.
+const keyFns = require('_keys');
 
 const kBinaryType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
 const kMaxInt = 2147483647;
@@ -421,6 +423,8 @@ const kKeyType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArr
 const kIvType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
 
 function cipherBytes(value, name, expected, encoding) {
+  const secret = name === 'key' ? keyFns.secretBytes(value) : undefined;
+  if (secret !== undefined) return secret;
   if (typeof value === 'string') return internal.encodeString(value, encoding === undefined ? 'utf8' : encoding);
   if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
   if (isAnyArrayBuffer(value)) return new Uint8Array(value);
@@ -576,4 +580,16 @@ module.exports = {
   createDecipheriv,
   Cipheriv,
   Decipheriv,
+  KeyObject: keyFns.KeyObject,
+  createSecretKey: keyFns.createSecretKey,
+  createPublicKey: keyFns.createPublicKey,
+  createPrivateKey: keyFns.createPrivateKey,
+  generateKeyPair: keyFns.generateKeyPair,
+  generateKeyPairSync: keyFns.generateKeyPairSync,
+  sign: keyFns.sign,
+  verify: keyFns.verify,
+  publicEncrypt: keyFns.publicEncrypt,
+  privateDecrypt: keyFns.privateDecrypt,
+  diffieHellman: keyFns.diffieHellman,
+  constants: require('_constants').crypto,
 };

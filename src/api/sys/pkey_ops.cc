@@ -276,16 +276,20 @@ const EVP_MD* md_arg(OpArgs args, std::size_t i) {
   return digest_for(*name);
 }
 
-// RSA-PSS: the padding and salt length on the signing or verifying context (saltLength < 0: PKCS#1 v1.5).
+// No PSS salt length given: PKCS#1 v1.5 padding for RSA keys.
+constexpr int kNoPss = -1000;
+
+// RSA-PSS: the padding and salt length on the signing or verifying context. Negative lengths are
+// libcrypto's special values (-1 the digest's size, -2 the largest, or found on verification).
 bool set_pss(EVP_PKEY_CTX* pctx, int salt) {
-  if (salt < 0) return true;
+  if (salt == kNoPss) return true;
   return P()->EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1 &&
          P()->EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, salt) == 1;
 }
 
 int pss_arg(OpArgs args, std::size_t i) {
   const OpValue& v = arg_at(args, i);
-  if (!v.is_json() || !v.json().is_number()) return -1;
+  if (!v.is_json() || !v.json().is_number()) return kNoPss;
   return static_cast<int>(v.json().as_double());
 }
 
