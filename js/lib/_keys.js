@@ -372,7 +372,7 @@ function signOptions(key) {
 
 function digestOf(algorithm, k) {
   if (algorithm === undefined || algorithm === null) return k.type === 'ed25519' ? '' : 'sha256';
-  return String(algorithm).toLowerCase().replace(/^rsa-/, '');
+  return String(algorithm).toLowerCase().replace(/^(rsa-|ecdsa-with-)/, '');
 }
 
 function pssOf(opts, k) {
@@ -415,6 +415,51 @@ function verify(algorithm, data, key, signature, callback) {
     return undefined;
   }
   return ok;
+}
+
+// createSign / createVerify: the data in chunks, then one sign or verify call.
+class Sign {
+  constructor(algorithm) {
+    if (typeof algorithm !== 'string') throw invalidArgType('algorithm', 'of type string', algorithm);
+    this._alg = algorithm;
+    this._chunks = [];
+  }
+
+  update(data, encoding) {
+    this._chunks.push(typeof data === 'string' ? Buffer.from(data, encoding) : Buffer.from(bytesOf(data, 'data')));
+    return this;
+  }
+
+  sign(privateKey, outputEncoding) {
+    const sig = sign(this._alg, Buffer.concat(this._chunks), privateKey);
+    return outputEncoding === undefined || outputEncoding === 'buffer' ? sig : sig.toString(outputEncoding);
+  }
+}
+
+class Verify {
+  constructor(algorithm) {
+    if (typeof algorithm !== 'string') throw invalidArgType('algorithm', 'of type string', algorithm);
+    this._alg = algorithm;
+    this._chunks = [];
+  }
+
+  update(data, encoding) {
+    this._chunks.push(typeof data === 'string' ? Buffer.from(data, encoding) : Buffer.from(bytesOf(data, 'data')));
+    return this;
+  }
+
+  verify(object, signature, signatureEncoding) {
+    const sig = typeof signature === 'string' ? Buffer.from(signature, signatureEncoding) : signature;
+    return verify(this._alg, Buffer.concat(this._chunks), object, sig);
+  }
+}
+
+function createSign(algorithm) {
+  return new Sign(algorithm);
+}
+
+function createVerify(algorithm) {
+  return new Verify(algorithm);
 }
 
 // ---- RSA-OAEP and ECDH ----
@@ -471,5 +516,9 @@ module.exports = {
   publicEncrypt,
   privateDecrypt,
   diffieHellman,
+  Sign,
+  Verify,
+  createSign,
+  createVerify,
   secretBytes,
 };

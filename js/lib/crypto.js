@@ -591,5 +591,9 @@ module.exports = {
   publicEncrypt: keyFns.publicEncrypt,
   privateDecrypt: keyFns.privateDecrypt,
   diffieHellman: keyFns.diffieHellman,
+  Sign: keyFns.Sign,
+  Verify: keyFns.Verify,
+  createSign: keyFns.createSign,
+  createVerify: keyFns.createVerify,
   constants: require('_constants').crypto,
 };

@@ -45,3 +45,13 @@ for (const bad of ['garbage', { key: 'x', format: 'jwk' }]) {
   try { crypto.createPublicKey(bad); } catch (e) { console.log(e.name, e.code); }
 }
 try { crypto.createSecretKey(5); } catch (e) { console.log(e.code, e.message); }
+// createSign / createVerify, as JWT libraries use them.
+const signer = crypto.createSign('RSA-SHA256');
+signer.update('part one, ');
+signer.update(Buffer.from('part two'));
+const streamSig = signer.sign(rsaPem, 'base64');
+console.log('createSign', streamSig.slice(0, 24), crypto.createVerify('RSA-SHA256').update('part one, part two').verify(spkiPem, streamSig, 'base64'),
+  crypto.createVerify('sha256').update('other').verify(rsaPub, streamSig, 'base64'));
+const ecSigner = crypto.createSign('SHA256').update('ec data');
+const ecSig = ecSigner.sign({ key: ecPriv, dsaEncoding: 'ieee-p1363' });
+console.log('ec createSign', ecSig.length, crypto.createVerify('SHA256').update('ec data').verify({ key: ecPub, dsaEncoding: 'ieee-p1363' }, ecSig));
