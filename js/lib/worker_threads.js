@@ -21,12 +21,65 @@ let environmentData = new Map();
 
 // A parcel for another thread. What the engine's serializer refuses goes through structuredClone first,
 // so that values it cannot copy fail with the DataCloneError that Node gives.
-function cloneOut(value) {
+function cloneOut(value, env) {
   try {
     return internal.cloneOut(value);
   } catch {
-    return internal.cloneOut(structuredClone(value));
+    // The serializer has no form for errors: they travel as marked records and are rebuilt on arrival.
+    const cloned = structuredClone(value);
+    env.errors = true;
+    return internal.cloneOut(markErrors(cloned, new Map()));
   }
+}
+
+const ERROR_MARK = '__zelkClonedError__';
+const kErrorCtors = { Error, EvalError, RangeError, ReferenceError, SyntaxError, TypeError, URIError };
+
+function markErrors(value, seen) {
+  if (value === null || typeof value !== 'object') return value;
+  if (seen.has(value)) return seen.get(value);
+  if (value instanceof Error) {
+    const rec = { [ERROR_MARK]: { name: value.name, message: value.message, stack: value.stack } };
+    seen.set(value, rec);
+    if ('cause' in value) rec[ERROR_MARK].cause = markErrors(value.cause, seen);
+    return rec;
+  }
+  if (Array.isArray(value)) {
+    seen.set(value, value);
+    for (let i = 0; i < value.length; i++) value[i] = markErrors(value[i], seen);
+  } else if (value instanceof Map) {
+    seen.set(value, value);
+    for (const [k, v] of value) value.set(k, markErrors(v, seen));
+  } else if (Object.getPrototypeOf(value) === Object.prototype || Object.getPrototypeOf(value) === null) {
+    seen.set(value, value);
+    for (const k of Object.keys(value)) value[k] = markErrors(value[k], seen);
+  }
+  return value;
+}
+
+function reviveErrors(value, seen) {
+  if (value === null || typeof value !== 'object') return value;
+  if (seen.has(value)) return seen.get(value);
+  const rec = Object.hasOwn(value, ERROR_MARK) ? value[ERROR_MARK] : undefined;
+  if (rec !== undefined) {
+    const Ctor = kErrorCtors[rec.name] ?? Error;
+    const err = new Ctor(rec.message);
+    seen.set(value, err);
+    Object.defineProperty(err, 'stack', { value: rec.stack, writable: true, configurable: true, enumerable: false });
+    if ('cause' in rec) {
+      Object.defineProperty(err, 'cause', { value: reviveErrors(rec.cause, seen), writable: true, configurable: true, enumerable: false });
+    }
+    return err;
+  }
+  seen.set(value, value);
+  if (Array.isArray(value)) {
+    for (let i = 0; i < value.length; i++) value[i] = reviveErrors(value[i], seen);
+  } else if (value instanceof Map) {
+    for (const [k, v] of value) value.set(k, reviveErrors(v, seen));
+  } else if (Object.getPrototypeOf(value) === Object.prototype || Object.getPrototypeOf(value) === null) {
+    for (const k of Object.keys(value)) value[k] = reviveErrors(value[k], seen);
+  }
+  return value;
 }
 
 // ---- MessagePorts across threads ----
@@ -138,7 +191,7 @@ function pack(value, transfer, link) {
     }
     value = substitute(value, marks);
   }
-  env.ticket = cloneOut(value);
+  env.ticket = cloneOut(value, env);
   if (Array.isArray(transfer)) {
     for (const item of transfer) {
       if (item instanceof ArrayBuffer && typeof item.transfer === 'function' && !item.detached) item.transfer();
@@ -149,7 +202,8 @@ function pack(value, transfer, link) {
 
 // The value of an envelope that came over `link`, with ports made for the ends it carries.
 function unpack(env, link) {
-  const value = internal.cloneIn(env.ticket);
+  let value = internal.cloneIn(env.ticket);
+  if (env.errors) value = reviveErrors(value, new Map());
   if (!env.ports) return value;
   const made = new Map();
   for (const [id, peerId] of env.ports) {
