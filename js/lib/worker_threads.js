@@ -13,6 +13,7 @@ const {
 } = internal.ops;
 
 const self = op_worker_self();
+const SHARE_ENV = Symbol.for('nodejs.worker_threads.SHARE_ENV');
 const isMainThread = self === null;
 const threadId = isMainThread ? 0 : self.threadId;
 const workers = new Map();  // id -> Worker
@@ -300,6 +301,14 @@ class Worker extends EventEmitter {
       spec.argv = options.argv.map(String);
     }
     if (options.name !== undefined) spec.name = `${options.name}`;
+    // The worker's environment: a copy of process.env (or of options.env), or the process's own with
+    // SHARE_ENV.
+    if (options.env !== SHARE_ENV) {
+      const source = options.env ?? process.env;
+      if (source === null || typeof source !== 'object') throw invalidArgType('options.env', 'of type object', source);
+      spec.env = {};
+      for (const key of Object.keys(source)) spec.env[key] = String(source[key]);
+    }
     const limits = options.resourceLimits;
     if (limits !== undefined) {
       validateObject(limits, 'options.resourceLimits');
@@ -486,7 +495,7 @@ module.exports = {
   MessageChannel,
   MessagePort,
   BroadcastChannel,
-  SHARE_ENV: Symbol.for('nodejs.worker_threads.SHARE_ENV'),
+  SHARE_ENV,
   getEnvironmentData,
   setEnvironmentData,
   markAsUntransferable,
