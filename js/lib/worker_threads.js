@@ -322,15 +322,11 @@ class Worker extends EventEmitter {
     };
     const env = pack({ workerData: options.workerData, env: environmentData }, transferOf(options), link);
     spec.data = env;
+    spec.limits = limitsOf(limits);
     this.#id = id = op_worker_start(spec);
     this.#link = link;
     this.threadId = this.#id;
-    this.resourceLimits = {
-      maxYoungGenerationSizeMb: limits?.maxYoungGenerationSizeMb ?? 48,
-      maxOldGenerationSizeMb: limits?.maxOldGenerationSizeMb ?? 2048,
-      codeRangeSizeMb: limits?.codeRangeSizeMb ?? 0,
-      stackSizeMb: limits?.stackSizeMb ?? 4,
-    };
+    this.resourceLimits = limitsOf(limits);
     this.stdin = null;
     this.stdout = null;
     this.stderr = null;
@@ -426,6 +422,7 @@ const parentLink = (env) => {
 if (!isMainThread) {
   const start = unpack(self.data, parentLink);
   workerData = start.workerData ?? null;
+  resourceLimits = self.limits ?? {};
   environmentData = start.env ?? new Map();
   parentPort = MessagePort._remote({
     post(value, options) {
@@ -457,6 +454,15 @@ if (!isMainThread) {
       }
     }
     op_worker_to_parent('error', internal.cloneOut(info));
+  };
+}
+
+function limitsOf(limits) {
+  return {
+    maxYoungGenerationSizeMb: limits?.maxYoungGenerationSizeMb ?? 48,
+    maxOldGenerationSizeMb: limits?.maxOldGenerationSizeMb ?? 2048,
+    codeRangeSizeMb: limits?.codeRangeSizeMb ?? 0,
+    stackSizeMb: limits?.stackSizeMb ?? 4,
   };
 }
 
