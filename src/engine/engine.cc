@@ -439,7 +439,9 @@ void rejection_tracker(JSContext* ctx, JSValueConst promise, JSValueConst reason
   auto* impl = impl_of(ctx);
   if (!impl) return;
   if (!is_handled) {
-    impl->rejections.emplace_back(Value(ctx, JS_DupValue(ctx, promise)), Value(ctx, JS_DupValue(ctx, reason)));
+    // Held through the main context: a vm context that made the promise may be gone before the report.
+    JSContext* main = impl->ctx;
+    impl->rejections.emplace_back(Value(main, JS_DupValue(main, promise)), Value(main, JS_DupValue(main, reason)));
     return;
   }
   std::erase_if(impl->rejections, [&](const auto& p) { return JS_IsStrictEqual(ctx, p.first.get(), promise); });

@@ -24,6 +24,15 @@ void vm_context_finalizer(JSRuntime* rt, JSValueConst val) {
   delete vc;
 }
 
+// The handle's reference on its context is one the collector must see (as it sees a function's reference
+// on its realm), or a context whose globals lead back to its handle would never be collected.
+void vm_context_mark(JSRuntime* rt, JSValueConst val, JS_MarkFunc* mark_func) {
+  auto* g = static_cast<VmState*>(JS_GetRuntimeOpaque(rt));
+  auto* vc = static_cast<VmContext*>(JS_GetOpaque(val, g ? g->class_id : 0));
+  // A JSContext starts with its collector header.
+  if (vc && vc->ctx) mark_func(rt, reinterpret_cast<JSGCObjectHeader*>(vc->ctx));
+}
+
 JSContext* context_of(JSContext* ctx, JSValueConst handle) {
   VmState* g = globals_of(ctx);
   auto* vc = static_cast<VmContext*>(JS_GetOpaque(handle, g->class_id));
@@ -129,6 +138,7 @@ void install_vm_natives(JSContext* ctx, JSValueConst internal, VmState* g) {
   JSClassDef def{};
   def.class_name = "VmContext";
   def.finalizer = vm_context_finalizer;
+  def.gc_mark = vm_context_mark;
   JS_NewClass(rt, g->class_id, &def);
   JS_SetRuntimeOpaque(rt, g);
   JS_SetPropertyStr(ctx, internal, "vmCreateContext", JS_NewCFunction(ctx, native_create, "vmCreateContext", 0));
