@@ -21,22 +21,22 @@ const kEncodings = new Map([
   ['unicode-1-1-utf-8', 'utf-8'],
   ['utf-16le', 'utf-16le'],
   ['utf-16', 'utf-16le'],
+  ['utf-16be', 'utf-16be'],
+  ['unicodefffe', 'utf-16be'],
   ['latin1', 'windows-1252'],
   ['iso-8859-1', 'windows-1252'],
   ['ascii', 'windows-1252'],
   ['windows-1252', 'windows-1252'],
 ]);
 
+// The legacy codes that Node gives (names without one have code 0).
 const kDomExceptionCodes = new Map([
-  ['IndexSizeError', 1],
-  ['InvalidCharacterError', 5],
-  ['NotFoundError', 8],
-  ['NotSupportedError', 9],
-  ['InvalidStateError', 11],
-  ['SyntaxError', 12],
-  ['AbortError', 20],
-  ['TimeoutError', 23],
-  ['DataCloneError', 25],
+  ['IndexSizeError', 1], ['HierarchyRequestError', 3], ['WrongDocumentError', 4], ['InvalidCharacterError', 5],
+  ['NoModificationAllowedError', 7], ['NotFoundError', 8], ['NotSupportedError', 9], ['InUseAttributeError', 10],
+  ['InvalidStateError', 11], ['SyntaxError', 12], ['InvalidModificationError', 13], ['NamespaceError', 14],
+  ['InvalidAccessError', 15], ['TypeMismatchError', 17], ['SecurityError', 18], ['NetworkError', 19],
+  ['AbortError', 20], ['URLMismatchError', 21], ['QuotaExceededError', 22], ['TimeoutError', 23],
+  ['InvalidNodeTypeError', 24], ['DataCloneError', 25],
 ]);
 
 // Captured so that a typed array (a Buffer included) is copied into its intrinsic class even when a script
@@ -115,10 +115,14 @@ class TextEncoder {
   }
 }
 
+// A buffer source: a view or an (optionally shared) ArrayBuffer; anything else is a type error, as in Node.
 function toBytes(input) {
   if (input === undefined) return new Uint8Array(0);
   if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
-  return new Uint8Array(input);
+  if (input instanceof ArrayBuffer || (typeof SharedArrayBuffer === 'function' && input instanceof SharedArrayBuffer)) {
+    return new Uint8Array(input);
+  }
+  throw internal.errors.invalidArgType('input', 'an instance of ArrayBuffer or ArrayBufferView', input);
 }
 
 // The start of an incomplete UTF-8 sequence at the end of `bytes`, or -1 when the bytes end on a whole
@@ -172,20 +176,50 @@ class TextDecoder {
       bytes = joined;
       this._pending = null;
     }
-    if (this._enc === 'utf-16le') return internal.decodeBytes(bytes, 'utf16le');
-    if (this._enc === 'windows-1252') return internal.decodeBytes(bytes, 'latin1');
-    if (options.stream) {
-      const cut = incompleteTail(bytes);
-      if (cut >= 0) {
-        // A copy: the caller may reuse its buffer before the next call.
-        this._pending = bytes.slice(cut);
-        bytes = bytes.subarray(0, cut);
+    const stream = Boolean(options.stream);
+    let result;
+    if (this._enc === 'utf-16le' || this._enc === 'utf-16be') {
+      let tail = '';
+      if (bytes.length % 2 === 1) {
+        // Half a code unit waits for the next chunk, or is an error at the end of the input.
+        if (stream) {
+          this._pending = bytes.slice(bytes.length - 1);
+        } else if (this._fatal) {
+          throw internal.errors.codeError(TypeError, 'ERR_ENCODING_INVALID_ENCODED_DATA',
+                                          `The encoded data was not valid for encoding ${this._enc}`);
+        } else {
+          tail = '\ufffd';
+        }
+        bytes = bytes.subarray(0, bytes.length - 1);
       }
+      if (this._enc === 'utf-16be') {
+        const swapped = new Uint8Array(bytes.length);
+        for (let i = 0; i < bytes.length; i += 2) {
+          swapped[i] = bytes[i + 1];
+          swapped[i + 1] = bytes[i];
+        }
+        bytes = swapped;
+      }
+      result = (bytes.length === 0 ? '' : internal.decodeBytes(bytes, 'utf16le')) + tail;
+    } else if (this._enc === 'windows-1252') {
+      return internal.decodeBytes(bytes, 'latin1');
+    } else {
+      if (stream) {
+        const cut = incompleteTail(bytes);
+        if (cut >= 0) {
+          // A copy: the caller may reuse its buffer before the next call.
+          this._pending = bytes.slice(cut);
+          bytes = bytes.subarray(0, cut);
+        }
+      }
+      result = bytes.length === 0 ? '' : op_utf8_decode(bytes, this._fatal);
     }
-    let result = bytes.length === 0 ? '' : op_utf8_decode(bytes, this._fatal);
-    if (!this._ignoreBOM && result.charCodeAt(0) === 0xfeff) result = result.slice(1);
+    // The byte-order mark is taken off only at the very start of a stream.
+    if (!this._ignoreBOM && !this._started && result.charCodeAt(0) === 0xfeff) result = result.slice(1);
+    this._started = stream && (this._started || result.length > 0);
     return result;
   }
+
 }
 
 class DOMException extends Error {
@@ -204,17 +238,26 @@ class DOMException extends Error {
     }
     // The cause is given to Error so that it is the same kind of property as on other errors.
     super(message, hasCause ? { cause } : undefined);
-    Object.defineProperty(this, 'name', { value: name, writable: true, enumerable: false, configurable: true });
-    Object.defineProperty(this, 'code', {
-      value: kDomExceptionCodes.get(name) ?? 0,
-      writable: false,
-      enumerable: false,
-      configurable: true,
-    });
+    // name and code are read through the prototype's getters, as the web standard and Node have them.
+    this.#name = name;
     // Captured again now that the name is known, so the stack starts with "AbortError: ...".
     if (Error.captureStackTrace) Error.captureStackTrace(this, DOMException);
   }
+
+  #name;
+
+  get name() {
+    return this.#name;
+  }
+
+  get code() {
+    return kDomExceptionCodes.get(this.#name) ?? 0;
+  }
 }
+for (const key of ['name', 'code']) {
+  Object.defineProperty(DOMException.prototype, key, { enumerable: true });
+}
+Object.defineProperty(DOMException.prototype, Symbol.toStringTag, { value: 'DOMException', configurable: true });
 
 class Event {
   constructor(type, init = {}) {
@@ -256,12 +299,25 @@ class Event {
     return this._timeStamp;
   }
 
+  // Shown as Node shows events: the class name and the main fields.
+  [Symbol.for('nodejs.util.inspect.custom')](depth, options, inspect) {
+    const name = this.constructor.name;
+    if (depth < 0) return name;
+    const opts = { ...options, depth: Number.isInteger(options.depth) ? options.depth - 1 : options.depth };
+    return `${name} ${inspect({
+      type: this._type,
+      defaultPrevented: this._defaultPrevented,
+      cancelable: this._cancelable,
+      timeStamp: this._timeStamp,
+    }, opts)}`;
+  }
+
   get target() {
     return this._target;
   }
 
   get currentTarget() {
-    return this._target;
+    return this._current ?? null;
   }
 
   get srcElement() {
@@ -273,7 +329,7 @@ class Event {
   }
 
   get eventPhase() {
-    return this._target === null ? 0 : 2;
+    return this._current ? 2 : 0;
   }
 
   get returnValue() {
@@ -281,7 +337,7 @@ class Event {
   }
 
   composedPath() {
-    return this._target === null ? [] : [this._target];
+    return this._current ? [this._current] : [];
   }
 
   preventDefault() {
@@ -329,6 +385,8 @@ class EventTarget {
 
   addEventListener(type, listener, options) {
     if (listener === null || listener === undefined) return;
+    // Types are strings: 1 and "1" name the same event.
+    type = String(type);
     let once = false;
     let signal;
     if (options !== null && typeof options === 'object') {
@@ -355,10 +413,12 @@ class EventTarget {
 
   removeEventListener(type, listener) {
     const table = this[kListeners];
-    const entries = table.get(type);
+    const entries = table.get(String(type));
     if (entries === undefined) return;
     for (let i = 0; i < entries.length; i++) {
       if (entries[i].listener === listener) {
+        // A dispatch under way skips it too.
+        entries[i].removed = true;
         entries.splice(i, 1);
         if (entries.length === 0) table.delete(type);
         return;
@@ -369,15 +429,27 @@ class EventTarget {
   dispatchEvent(event) {
     if (!(event instanceof Event)) throw internal.errors.invalidArgType('event', 'an instance of Event', event);
     event._target = this;
+    event._current = this;
+    try {
+      return this.#dispatch(event);
+    } finally {
+      // Once dispatched, the event keeps its target but is no longer at one.
+      event._current = null;
+    }
+  }
+
+  #dispatch(event) {
     const type = event.type;
     const table = this[kListeners];
     const live = table.get(type);
     if (live !== undefined) {
-      // A copy: listeners added during this dispatch wait for the next one, removed ones still run.
+      // A copy: listeners added during this dispatch wait for the next one; removed ones do not run.
       const entries = live.slice();
       for (let i = 0; i < entries.length; i++) {
         const entry = entries[i];
+        if (entry.removed) continue;
         if (entry.once) {
+          entry.removed = true;
           const at = live.indexOf(entry);
           if (at >= 0) {
             live.splice(at, 1);
@@ -388,7 +460,8 @@ class EventTarget {
           const listener = entry.listener;
           const result = typeof listener === 'function' ? listener.call(this, event) : listener.handleEvent(event);
           if (isThenable(result)) {
-            result.then(undefined, (err) => nextTick(() => internal.uncaught(err, true)));
+            // A listener's rejected promise is an uncaught exception, as in Node.
+            result.then(undefined, (err) => nextTick(() => internal.uncaught(err, false)));
           }
         } catch (err) {
           nextTick(() => internal.uncaught(err, false));
@@ -487,8 +560,21 @@ class AbortController {
   }
 }
 
+// Named as V8 names a value in its messages: an object by its class (#<Promise>), others by their text.
 function cloneError(value) {
-  const text = typeof value === 'symbol' ? value.toString() : String(value);
+  let text;
+  if (typeof value === 'symbol') {
+    text = value.toString();
+  } else if (value !== null && typeof value === 'object') {
+    let name = 'Object';
+    try {
+      const ctor = value.constructor;
+      if (typeof ctor === 'function' && typeof ctor.name === 'string' && ctor.name !== '') name = ctor.name;
+    } catch {}
+    text = `#<${name}>`;
+  } else {
+    text = String(value);
+  }
   return new DOMException(`${text} could not be cloned.`, 'DataCloneError');
 }
 
@@ -581,10 +667,18 @@ function cloneValue(value, seen) {
   } else if (value instanceof ArrayBuffer && brand(bufferBytes, value)) {
     out = ArrayBuffer.prototype.slice.call(value, 0);
   } else if (value instanceof DataView && brand(viewBuffer, value)) {
+    // A view's whole buffer is cloned (once, however many views share it), and the copy keeps its place.
     const buffer = viewBuffer.call(value);
-    out = new DataView(ArrayBuffer.prototype.slice.call(buffer, 0), value.byteOffset, value.byteLength);
+    const copy = buffer instanceof ArrayBuffer ? cloneValue(buffer, seen) : ArrayBuffer.prototype.slice.call(buffer, 0);
+    out = new DataView(copy, value.byteOffset, value.byteLength);
   } else if (typedArrayTag.call(value) !== undefined) {
-    out = new (kTypedArrays.get(typedArrayTag.call(value)))(value);
+    const Ctor = kTypedArrays.get(typedArrayTag.call(value));
+    const buffer = value.buffer;
+    if (buffer instanceof ArrayBuffer) {
+      out = new Ctor(cloneValue(buffer, seen), value.byteOffset, value.length);
+    } else {
+      out = new Ctor(value);
+    }
   } else if (value instanceof Error) {
     const Ctor = kErrorClasses.get(value.name) ?? Error;
     out = new Ctor(value.message);
@@ -618,9 +712,23 @@ function cloneValue(value, seen) {
   return out;
 }
 
-// `options` (a transfer list) is accepted and ignored: nothing is ever transferred.
+// ArrayBuffers in the transfer list move to the clone: the clone gets their bytes and the originals are
+// detached. Other transferable objects are cloned as usual.
 function structuredClone(value, options) {
-  return cloneValue(value, new Map());
+  const seen = new Map();
+  const moved = [];
+  const list = options?.transfer;
+  if (list != null) {
+    for (const item of list) {
+      if (item instanceof ArrayBuffer && !seen.has(item)) {
+        seen.set(item, item.slice(0));
+        moved.push(item);
+      }
+    }
+  }
+  const out = cloneValue(value, seen);
+  for (const buffer of moved) buffer.transfer();
+  return out;
 }
 
 // ---- fetch: Blob, Headers, Request, Response and fetch ----

@@ -22,6 +22,7 @@
 
 #include "api/net/curl_dl.h"
 #include "api/net/http_wire.h"
+#include "api/net/libssl_dl.h"
 #include "api/net/net_families.h"
 #include "core/utf8.h"
 #include "platform/sys_env.h"
@@ -392,6 +393,17 @@ std::optional<OpError> connect_error(CURL* easy, CURLcode code, const std::strin
   return e;
 }
 
+// As in Node, the certificates in the file NODE_EXTRA_CA_CERTS names are trusted in addition to the
+// system's; libcurl's own store is the system's, so they are added to each connection's context.
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* path) {
+  const SslApi* L = ssl_api();
+  if (L == nullptr) return CURLE_OK;
+  X509_STORE* store = L->SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  if (store != nullptr) L->X509_STORE_load_file(store, static_cast<const std::string*>(path)->c_str());
+  L->ERR_clear_error();
+  return CURLE_OK;
+}
+
 void ensure_curl_initialised() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -402,7 +414,10 @@ void ensure_curl_initialised() {
 // The multi handle and the uv handles that drive it. Everything here runs on the loop thread.
 class ClientPool {
  public:
-  ClientPool() : multi_(curl_multi_init()), proxy_(ProxySettings::from_environment()) {
+  ClientPool()
+      : multi_(curl_multi_init()),
+        proxy_(ProxySettings::from_environment()),
+        extra_ca_(platform::env_get("NODE_EXTRA_CA_CERTS").value_or("")) {
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &ClientPool::on_socket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &ClientPool::on_timer_change);
@@ -626,6 +641,10 @@ class ClientPool {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!extra_ca_.empty()) {
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &extra_ca_);
+    }
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     std::string proxy = proxy_.for_url(t.url);
@@ -802,6 +821,7 @@ class ClientPool {
 
   CURLM* multi_ = nullptr;
   ProxySettings proxy_;
+  std::string extra_ca_;  // NODE_EXTRA_CA_CERTS at the pool's start, "" for none
   uv_timer_t* timer_ = nullptr;
   bool closing_ = false;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
