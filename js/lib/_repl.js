@@ -113,7 +113,11 @@ function startTerminal(session, host) {
   input.isTTY = true;
   input.isRaw = false;
   input.setRawMode = function setRawMode(mode) {
-    op_tty_set_raw(0, !!mode);
+    try {
+      op_tty_set_raw(0, !!mode);
+    } catch {
+      // An embedding application's descriptor 0 need not be a terminal: its keys come as messages anyway.
+    }
     this.isRaw = !!mode;
     return this;
   };
