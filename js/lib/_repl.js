@@ -156,7 +156,15 @@ function startTerminal(session, host) {
 
   rl.on('line', (line) => {
     sawSIGINT = false;
-    const result = session.evaluate(line, true);
+    // The terminal leaves raw mode while the input runs, so that Ctrl+C during a long run raises SIGINT (and
+    // ends the program) instead of waiting unread behind it.
+    input.setRawMode(false);
+    let result;
+    try {
+      result = session.evaluate(line, true);
+    } finally {
+      input.setRawMode(true);
+    }
     if (result.exit) {
       rl.close();
       return;

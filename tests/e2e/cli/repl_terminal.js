@@ -57,7 +57,8 @@ while state != 'eof' and read_some(10) == 'data':
     pass
 _, status = os.waitpid(pid, 0)
 text = json.dumps(out.decode()).replace('\\\\r\\\\n', '\\\\r\\\\n\\n')
-sys.stdout.write(text + '\\nexit ' + str(os.WEXITSTATUS(status)) + '\\n')
+end = ('signal ' + str(os.WTERMSIG(status))) if os.WIFSIGNALED(status) else ('exit ' + str(os.WEXITSTATUS(status)))
+sys.stdout.write(text + '\\n' + end + '\\n')
 `;
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelk-repl-'));
@@ -95,4 +96,7 @@ console.log('default file:', JSON.stringify(fs.readFileSync(path.join(dir, '.zel
 
 session('history disabled', ['~\x1b[A', '2', '\r', '\x04'], { ZELK_REPL_HISTORY: '' });
 console.log('unchanged:', JSON.stringify(fs.readFileSync(path.join(dir, '.zelk_repl_history'), 'utf8')));
+// While an input runs the terminal is back in its normal mode, so Ctrl+C raises SIGINT and ends the
+// program (instead of waiting unread behind an endless loop).
+session('Ctrl+C during a long run', ['1+1', '\r', 'while (true) {}', '\r', '~', '\x03'], { ZELK_REPL_HISTORY: '' });
 fs.rmSync(dir, { recursive: true });
