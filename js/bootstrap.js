@@ -121,6 +121,16 @@ function writeErr(text) {
 }
 
 function fatal(error, code) {
+  // In a worker thread the error goes to the parent's Worker as its 'error' event instead.
+  if (internal.ops.op_worker_self && internal.ops.op_worker_self() !== null) {
+    try {
+      internal.require('worker_threads');
+      internal.workerUncaught(error);
+      internal.terminate(code);
+    } catch {
+      // Reported below instead.
+    }
+  }
   let text;
   try {
     text = inspect(error);
@@ -223,6 +233,13 @@ for (const name of ['TextEncoder', 'TextDecoder', 'atob', 'btoa', 'fetch', 'Head
   'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'CustomEvent', 'structuredClone', 'DOMException', 'Blob']) {
   defineLazy(name, () => internal.require('_web')[name]);
 }
+for (const name of ['ReadableStream', 'ReadableStreamDefaultReader', 'ReadableStreamBYOBReader',
+  'ReadableStreamBYOBRequest', 'ReadableByteStreamController', 'ReadableStreamDefaultController', 'TransformStream',
+  'TransformStreamDefaultController', 'WritableStream', 'WritableStreamDefaultWriter', 'WritableStreamDefaultController',
+  'ByteLengthQueuingStrategy', 'CountQueuingStrategy', 'TextEncoderStream', 'TextDecoderStream', 'CompressionStream',
+  'DecompressionStream']) {
+  defineLazy(name, () => internal.require('_webstreams')[name]);
+}
 defineLazy('URL', () => internal.require('url').URL);
 internal.engineClock = globalThis.performance;
 defineLazy('performance', () => internal.require('perf_hooks').performance);
@@ -236,6 +253,9 @@ for (const name of ['MessageChannel', 'MessagePort', 'MessageEvent', 'BroadcastC
 }
 defineLazy('URLSearchParams', () => internal.require('url').URLSearchParams);
 defineLazy('crypto', () => internal.require('crypto').webcrypto);
+for (const name of ['CryptoKey', 'SubtleCrypto']) {
+  defineLazy(name, () => internal.require('_webcrypto')[name]);
+}
 defineLazy('Zelk', () => internal.require('zelk'));
 defineLazy('Intl', () => internal.require('_intl').Intl);
 

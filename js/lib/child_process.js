@@ -31,6 +31,8 @@ function nullCheck(value, name, propertyStyle) {
 }
 
 function checkCommand(file, args, name = 'file') {
+  internal.errors.validateString(file, name);
+  if (file.length === 0) throw internal.errors.invalidArgValue(name, file, 'cannot be empty');
   nullCheck(file, name);
   for (let i = 0; i < args.length; i++) nullCheck(args[i], `args[${i}]`);
 }
@@ -50,8 +52,17 @@ function envPairs(env) {
   return out;
 }
 
+// The working folder is a string, a Buffer or a file: URL, as for fs paths.
+function validCwd(cwd) {
+  if (cwd === undefined || cwd === null) return undefined;
+  if (typeof cwd === 'string') return cwd;
+  if (cwd instanceof Uint8Array) return internal.asBuffer(cwd).toString();
+  if (cwd instanceof URL) return require('url').fileURLToPath(cwd);
+  throw internal.errors.invalidArgType('options.cwd', 'of type string or an instance of Buffer or URL', cwd);
+}
+
 function opOptions(options) {
-  const cwd = options.cwd ? String(options.cwd) : undefined;
+  const cwd = validCwd(options.cwd) || undefined;
   nullCheck(cwd, 'options.cwd', 'must be a string, Uint8Array, or URL without null bytes');
   return {
     cwd,
@@ -72,6 +83,7 @@ function timedOutError(file) {
 }
 
 function decode(bytes, encoding) {
+  if (bytes === null) return null;
   const buf = internal.asBuffer(bytes);
   return encoding && encoding !== 'buffer' ? buf.toString(encoding) : buf;
 }
@@ -106,15 +118,27 @@ function spawnSync(file, args, options) {
   try {
     result = op_spawn_sync(file, args.map(String), opts, opInput(options.input));
   } catch (error) {
+    if (Array.isArray(error.spawnargs)) error.spawnargs = args.map(String);
     return { pid: 0, output: null, stdout: null, stderr: null, status: null, signal: null, error };
   }
   const [head, out, err] = result;
-  if (options.stdio === 'inherit') {
+  // An inherited stream reaches the parent's own stream and is not part of the result (null), as in Node.
+  const inherited = (fd) => {
+    const mode = Array.isArray(options.stdio) ? options.stdio[fd] : options.stdio;
+    return mode === 'inherit' || mode === fd;
+  };
+  let stdout = null;
+  let stderr = null;
+  if (inherited(1)) {
     if (out.byteLength) process.stdout.write(internal.asBuffer(out));
-    if (err.byteLength) process.stderr.write(internal.asBuffer(err));
+  } else {
+    stdout = decode(out, options.encoding);
   }
-  const stdout = decode(out, options.encoding);
-  const stderr = decode(err, options.encoding);
+  if (inherited(2)) {
+    if (err.byteLength) process.stderr.write(internal.asBuffer(err));
+  } else {
+    stderr = decode(err, options.encoding);
+  }
   const outcome = { pid: head.pid, output: [null, stdout, stderr], stdout, stderr, status: head.status, signal: head.signal };
   if (head.timedOut) outcome.error = timedOutError(file);
   return outcome;
@@ -138,7 +162,7 @@ function execFileSync(file, args, options) {
   if (result.error) throw result.output ? ran(result.error) : result.error;
   if (result.status !== 0) {
     let message = `Command failed: ${commandText(file, args)}`;
-    if (result.stderr.length) message += `\n${result.stderr.toString()}`;
+    if (result.stderr && result.stderr.length) message += `\n${result.stderr.toString()}`;
     throw ran(new Error(message));
   }
   return decode(result.stdout, options.encoding);

@@ -21,9 +21,8 @@ function checkListener(listener) {
 }
 
 function checkMaxListeners(n, name) {
-  if (typeof n !== 'number' || n < 0 || n !== n) {
-    throw internal.errors.outOfRange(name, 'a non-negative number', n);
-  }
+  if (typeof n !== 'number') throw internal.errors.invalidArgType(name, 'of type number', n);
+  if (n < 0 || n !== n) throw internal.errors.outOfRange(name, '>= 0', n);
 }
 
 function EventEmitter(opts) {
@@ -45,11 +44,11 @@ function init(opts) {
   }
   this._maxListeners = this._maxListeners || undefined;
   this[kShapeMode] = shape;
-  this[kCapture] = !!(opts && opts.captureRejections);
+  this[kCapture] = opts && opts.captureRejections !== undefined ? !!opts.captureRejections : captureRejectionsDefault;
 }
 
 EventEmitter.prototype.setMaxListeners = function setMaxListeners(n) {
-  checkMaxListeners(n, 'n');
+  checkMaxListeners(n, 'setMaxListeners');
   this._maxListeners = n;
   return this;
 };
@@ -473,10 +472,12 @@ function on(emitter, event, options) {
 
 function getEventListeners(emitter, name) {
   if (emitter != null && typeof emitter.listeners === 'function') return emitter.listeners(name);
-  return [];
+  if (emitter instanceof internal.require('_web').EventTarget) return [];
+  throw internal.errors.invalidArgType('emitter', 'an instance of EventEmitter or EventTarget', emitter);
 }
 
 function setMaxListeners(n = defaultMaxListeners, ...targets) {
+  checkMaxListeners(n, 'setMaxListeners');
   if (targets.length === 0) {
     defaultMaxListeners = n;
     return;
@@ -494,8 +495,17 @@ EventEmitter.once = onceAsync;
 EventEmitter.on = on;
 EventEmitter.errorMonitor = kErrorMonitor;
 EventEmitter.captureRejectionSymbol = kRejection;
+// The default for emitters made without a captureRejections option.
+let captureRejectionsDefault = false;
 Object.defineProperty(EventEmitter, 'captureRejections', {
-  value: false, writable: true, enumerable: true, configurable: false,
+  enumerable: true,
+  get() {
+    return captureRejectionsDefault;
+  },
+  set(value) {
+    if (typeof value !== 'boolean') throw internal.errors.invalidArgType('EventEmitter.captureRejections', 'of type boolean', value);
+    captureRejectionsDefault = value;
+  },
 });
 Object.defineProperty(EventEmitter, 'defaultMaxListeners', {
   enumerable: true,
