@@ -14,6 +14,7 @@
 #include "engine/module_loader.h"
 #include "engine/runtime_natives.h"
 #include "engine/value.h"
+#include "engine/runtime_slots.h"
 #include "engine/vm_natives.h"
 #include "quickjs.h"
 
@@ -70,6 +71,7 @@ std::string EngineError::text() const {
 
 struct Engine::Impl {
   std::unique_ptr<HeapLimit> heap_limit;  // the allocator's state when a heap limit is set (outlives rt)
+  RuntimeSlots slots;                     // the runtime's opaque pointer (outlives rt)
   JSRuntime* rt = nullptr;
   JSContext* ctx = nullptr;
   OpState& state;
@@ -470,6 +472,9 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
     e.rt = JS_NewRuntime();
   }
   if (!e.rt) return std::unexpected(EngineError::message("could not create the JavaScript engine"));
+  e.slots.heap = e.heap_limit.get();
+  e.slots.vm = &e.vm;
+  JS_SetRuntimeOpaque(e.rt, &e.slots);
   std::size_t stack = options.max_stack_size.value_or(kDefaultStack);
   if (std::size_t left = stack_left(); left > kStackMargin && stack > left - kStackMargin) stack = left - kStackMargin;
   JS_SetMaxStackSize(e.rt, stack);

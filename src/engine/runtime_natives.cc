@@ -1,5 +1,7 @@
 #include "engine/runtime_natives.h"
 
+#include "engine/runtime_slots.h"
+
 #include <malloc.h>
 
 #include <cstdlib>
@@ -14,7 +16,10 @@ void set_number(JSContext* ctx, JSValueConst obj, const char* name, double value
   JS_SetPropertyStr(ctx, obj, name, JS_NewFloat64(ctx, value));
 }
 
-HeapLimit* heap_limit_of(JSRuntime* rt) { return static_cast<HeapLimit*>(JS_GetRuntimeOpaque(rt)); }
+HeapLimit* heap_limit_of(JSRuntime* rt) {
+  auto* slots = static_cast<RuntimeSlots*>(JS_GetRuntimeOpaque(rt));
+  return slots != nullptr ? slots->heap : nullptr;
+}
 
 bool refuse(HeapLimit* h, std::size_t more) {
   if (h->used + more <= h->limit) return false;
@@ -115,9 +120,7 @@ JSValue native_deserialize(JSContext* ctx, JSValueConst, int argc, JSValueConst*
 }  // namespace
 
 JSRuntime* new_limited_runtime(HeapLimit& state) {
-  JSRuntime* rt = JS_NewRuntime2(&kLimitedMalloc, &state);
-  if (rt != nullptr) JS_SetRuntimeOpaque(rt, &state);
-  return rt;
+  return JS_NewRuntime2(&kLimitedMalloc, &state);
 }
 
 void install_runtime_natives(JSContext* ctx, JSValueConst internal) {
