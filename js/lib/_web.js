@@ -1018,6 +1018,8 @@ function networkStream(token, signal) {
         throw new TypeError('terminated', { cause: err });
       }
       if (chunk === undefined) {
+        // An abort cancels the transfer, which ends the native body early: that is an error, never an end.
+        if (signal.aborted) throw signal.reason;
         controller.close();
         controller.byobRequest?.respond(0);
       } else {

@@ -64,11 +64,11 @@ TEST_F(RuntimeTest, TimersRunBeforeMessagesOfTheSameTurn) {
 
 TEST_F(RuntimeTest, TimersWithEqualDeadlinesFireInSchedulingOrder) {
   eval(R"(
-    // Wide margins: the refresh must run well before the deadlines even on a loaded machine.
+    // Refreshed in the same turn, so no delay on a loaded machine can let the old deadline pass first.
     const t = setTimeout(() => log('a'), 300);
     setTimeout(() => log('b'), 300);
     setTimeout(() => log('c'), 300);
-    setTimeout(() => t.refresh(), 1);  // 'a' now sorts after 'b' and 'c'
+    t.refresh();  // 'a' now sorts after 'b' and 'c'
   )");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(log(), (std::vector<std::string>{"b", "c", "a"}));
