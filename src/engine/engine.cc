@@ -91,6 +91,7 @@ struct Engine::Impl {
     ops.clear();
     if (ctx) frames.reset(ctx);
     if (ctx) JS_FreeContext(ctx);
+    if (rt && heap_limit) forget_limited_runtime(rt);
     if (rt) JS_FreeRuntime(rt);
   }
 

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace zelk::engine {
 
@@ -14,7 +16,18 @@ void set_number(JSContext* ctx, JSValueConst obj, const char* name, double value
   JS_SetPropertyStr(ctx, obj, name, JS_NewFloat64(ctx, value));
 }
 
-HeapLimit* heap_limit_of(JSRuntime* rt) { return static_cast<HeapLimit*>(JS_GetRuntimeOpaque(rt)); }
+// Runtimes with a heap limit and their allocator state (the runtime's own opaque slot belongs to others).
+std::mutex limited_lock;
+std::unordered_map<JSRuntime*, HeapLimit*>& limited_runtimes() {
+  static std::unordered_map<JSRuntime*, HeapLimit*> map;
+  return map;
+}
+
+HeapLimit* heap_limit_of(JSRuntime* rt) {
+  std::lock_guard<std::mutex> hold(limited_lock);
+  auto it = limited_runtimes().find(rt);
+  return it == limited_runtimes().end() ? nullptr : it->second;
+}
 
 // Past the limit, small requests (the engine's 4 KiB arenas: error objects, short strings) may still use a
 // reserve, so that the failure of a large allocation can be reported as a catchable error. When even the
@@ -123,8 +136,16 @@ JSValue native_deserialize(JSContext* ctx, JSValueConst, int argc, JSValueConst*
 
 JSRuntime* new_limited_runtime(HeapLimit& state) {
   JSRuntime* rt = JS_NewRuntime2(&kLimitedMalloc, &state);
-  if (rt != nullptr) JS_SetRuntimeOpaque(rt, &state);
+  if (rt != nullptr) {
+    std::lock_guard<std::mutex> hold(limited_lock);
+    limited_runtimes()[rt] = &state;
+  }
   return rt;
+}
+
+void forget_limited_runtime(JSRuntime* rt) {
+  std::lock_guard<std::mutex> hold(limited_lock);
+  limited_runtimes().erase(rt);
 }
 
 void install_runtime_natives(JSContext* ctx, JSValueConst internal) {

@@ -12,7 +12,7 @@ void install_runtime_natives(JSContext* ctx, JSValueConst internal);
 
 // A heap limit kept by the engine's own allocator, so that reaching it is known: once an allocation has
 // been refused, an exception the engine could not even make an error object for (it throws null) is
-// reported as the heap running out. The runtime's opaque pointer names it when a limit is set.
+// reported as the heap running out.
 struct HeapLimit {
   std::size_t limit = 0;
   std::size_t used = 0;
@@ -21,5 +21,7 @@ struct HeapLimit {
 
 // A runtime whose allocations stop at `limit` bytes; `state` must outlive it.
 JSRuntime* new_limited_runtime(HeapLimit& state);
+// Called before such a runtime is freed.
+void forget_limited_runtime(JSRuntime* rt);
 
 }  // namespace zelk::engine
