@@ -21,9 +21,16 @@ HeapLimit* heap_limit_of(JSRuntime* rt) {
   return slots != nullptr ? slots->heap : nullptr;
 }
 
+// Past the limit, small requests (the engine's 4 KiB arenas: error objects, short strings) may still use a
+// reserve, so that the failure of a large allocation can be reported as a catchable error. When even the
+// reserve is gone the heap is exhausted.
+constexpr std::size_t kSmallRequest = 4096;
+constexpr std::size_t kReserve = 1u << 20;
+
 bool refuse(HeapLimit* h, std::size_t more) {
   if (h->used + more <= h->limit) return false;
-  h->exhausted = true;
+  if (more <= kSmallRequest && h->used + more <= h->limit + kReserve) return false;
+  if (more <= kSmallRequest) h->exhausted = true;
   return true;
 }
 
