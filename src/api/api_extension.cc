@@ -24,6 +24,7 @@ Extension make_extension() {
   net::register_ops(ext);
   url::register_ops(ext);
   intl::register_ops(ext);
+  zlib::register_ops(ext);
   for (auto [name, source] : builtin_js::all()) {
     if (belongs_to_api(name)) ext.add_static_source(std::string(name), source);
   }

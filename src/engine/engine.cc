@@ -1,6 +1,10 @@
 #include "engine/engine.h"
 
+#include <malloc.h>
 #include <pthread.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <deque>
 #include <exception>
@@ -44,6 +48,74 @@ std::size_t stack_left() {
 
 constexpr std::size_t kStackMargin = 256u * 1024;
 
+// The heap limit, kept by the runtime's allocator. The allocation that first crosses the limit fails;
+// after it a small grace above the limit lets the engine build its "out of memory" error and the program's
+// handlers run (without it the error itself may fail to allocate and the program would see null thrown).
+// The grace ends once the heap is back under the limit.
+struct HeapLimit {
+  std::size_t limit = 0;  // 0: none
+  std::size_t used = 0;
+  bool grace = false;
+};
+constexpr std::size_t kHeapGrace = 1u << 20;
+
+bool heap_admit(HeapLimit* h, std::size_t grow) {
+  if (h->limit == 0 || h->used + grow <= h->limit) return true;
+  if (!h->grace) {
+    h->grace = true;
+    return false;
+  }
+  return h->used + grow <= h->limit + kHeapGrace;
+}
+
+void heap_release(HeapLimit* h, std::size_t size) {
+  h->used = size > h->used ? 0 : h->used - size;
+  if (h->grace && h->used < h->limit) h->grace = false;
+}
+
+void* heap_malloc(void* opaque, std::size_t size) {
+  auto* h = static_cast<HeapLimit*>(opaque);
+  if (!heap_admit(h, size)) return nullptr;
+  void* p = std::malloc(size);
+  if (p) h->used += malloc_usable_size(p);
+  return p;
+}
+
+void* heap_calloc(void* opaque, std::size_t count, std::size_t size) {
+  auto* h = static_cast<HeapLimit*>(opaque);
+  if (size != 0 && count > SIZE_MAX / size) return nullptr;
+  if (!heap_admit(h, count * size)) return nullptr;
+  void* p = std::calloc(count, size);
+  if (p) h->used += malloc_usable_size(p);
+  return p;
+}
+
+void heap_free(void* opaque, void* p) {
+  if (!p) return;
+  heap_release(static_cast<HeapLimit*>(opaque), malloc_usable_size(p));
+  std::free(p);
+}
+
+void* heap_realloc(void* opaque, void* p, std::size_t size) {
+  auto* h = static_cast<HeapLimit*>(opaque);
+  if (!p) return size == 0 ? nullptr : heap_malloc(opaque, size);
+  std::size_t old = malloc_usable_size(p);
+  if (size == 0) {
+    heap_free(opaque, p);
+    return nullptr;
+  }
+  if (size > old && !heap_admit(h, size - old)) return nullptr;
+  void* q = std::realloc(p, size);
+  if (!q) return nullptr;
+  h->used = h->used - old + malloc_usable_size(q);
+  if (h->grace && h->used < h->limit) h->grace = false;
+  return q;
+}
+
+std::size_t heap_usable_size(const void* p) { return p ? malloc_usable_size(const_cast<void*>(p)) : 0; }
+
+constexpr JSMallocFunctions kHeapFunctions = {heap_calloc, heap_malloc, heap_free, heap_realloc, heap_usable_size};
+
 // Evaluates a global script; a built-in whose exact text was precompiled at build time is loaded from its
 // bytecode instead of being parsed again.
 JSValue eval_global(JSContext* ctx, std::string_view text, const char* filename) {
@@ -69,6 +141,7 @@ std::string EngineError::text() const {
 }
 
 struct Engine::Impl {
+  HeapLimit heap;  // outlives rt: its allocator uses it
   JSRuntime* rt = nullptr;
   JSContext* ctx = nullptr;
   OpState& state;
@@ -460,9 +533,11 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
                                                      StartOperationFn start_operation) {
   auto impl = std::make_unique<Impl>(state, std::move(start_operation));
   Impl& e = *impl;
-  e.rt = JS_NewRuntime();
+  if (options.memory_limit) e.heap.limit = *options.memory_limit;
+  e.rt = JS_NewRuntime2(&kHeapFunctions, &e.heap);
   if (!e.rt) return std::unexpected(EngineError::message("could not create the JavaScript engine"));
-  if (options.memory_limit) JS_SetMemoryLimit(e.rt, *options.memory_limit);
+  // The engine's own limit, past the grace, backs the allocator's and is what heap statistics report.
+  if (options.memory_limit) JS_SetMemoryLimit(e.rt, *options.memory_limit + kHeapGrace + (64u << 10));
   std::size_t stack = options.max_stack_size.value_or(kDefaultStack);
   if (std::size_t left = stack_left(); left > kStackMargin && stack > left - kStackMargin) stack = left - kStackMargin;
   JS_SetMaxStackSize(e.rt, stack);
