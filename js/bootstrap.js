@@ -233,7 +233,7 @@ function defineLazy(name, compute) {
     configurable: true,
     enumerable: false,
     get() {
-      const value = compute();
+      const value = compute(name);
       defineGlobal(name, value);
       return value;
     },
@@ -247,12 +247,16 @@ for (const name of ['TextEncoder', 'TextDecoder', 'atob', 'btoa', 'fetch', 'Head
   'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'CustomEvent', 'structuredClone', 'DOMException', 'Blob']) {
   defineLazy(name, () => internal.require('_web')[name]);
 }
+// The web stream classes share one loader, which is told the name.
+function webStreamGlobal(name) {
+  return internal.require('_webstreams')[name];
+}
 for (const name of ['ReadableStream', 'ReadableStreamDefaultReader', 'ReadableStreamBYOBReader',
   'ReadableStreamBYOBRequest', 'ReadableByteStreamController', 'ReadableStreamDefaultController', 'TransformStream',
   'TransformStreamDefaultController', 'WritableStream', 'WritableStreamDefaultWriter', 'WritableStreamDefaultController',
   'ByteLengthQueuingStrategy', 'CountQueuingStrategy', 'TextEncoderStream', 'TextDecoderStream', 'CompressionStream',
   'DecompressionStream']) {
-  defineLazy(name, () => internal.require('_webstreams')[name]);
+  defineLazy(name, webStreamGlobal);
 }
 defineLazy('URL', () => internal.require('url').URL);
 internal.engineClock = globalThis.performance;
