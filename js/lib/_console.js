@@ -8,7 +8,6 @@ const { op_write } = internal.ops;
 const kIndentStep = '  ';
 const kNoColors = { colors: false };
 const kSecond = 1000;
-const kTableCellOptions = { depth: 1, breakLength: Infinity };
 
 // "util" is heavy; a program that never logs never loads it.
 let utilModule;
@@ -61,10 +60,11 @@ function isObjectLike(value) {
   return value !== null && (typeof value === 'object' || typeof value === 'function');
 }
 
+// A cell shows an object with more than two keys as [Object], others one level deep, as Node does.
 function tableCell(value) {
-  if (value === undefined) return '';
-  if (typeof value === 'string') return `'${value}'`;
-  return util().inspect(value, kTableCellOptions);
+  const depth = value !== null && typeof value === 'object' && !Array.isArray(value) &&
+    Object.keys(value).length > 2 ? -1 : 0;
+  return util().inspect(value, { depth, maxArrayLength: 3, breakLength: Infinity });
 }
 
 function renderTable(head, rows) {
@@ -180,6 +180,9 @@ function groupEnd() {
 }
 
 function table(data, properties) {
+  if (properties !== undefined && !Array.isArray(properties)) {
+    throw internal.errors.invalidArgType('properties', 'an instance of Array', properties);
+  }
   if (data === null || typeof data !== 'object') {
     log(data);
     return;
@@ -191,27 +194,38 @@ function table(data, properties) {
     write(1, [renderTable(['(iteration index)', 'Key', 'Values'], rows)]);
     return;
   }
-  const entries = Object.entries(data);
-  const columns = [];
-  const seen = new Set();
+  if (data instanceof Set) {
+    const rows = [];
+    let i = 0;
+    for (const value of data) rows.push([String(i++), tableCell(value)]);
+    write(1, [renderTable(['(iteration index)', 'Values'], rows)]);
+    return;
+  }
+  // Columns are collected on a plain object, so integer-like names come first, as in Node.
+  const map = { __proto__: null };
   let hasValues = false;
-  for (const [, value] of entries) {
-    if (!isObjectLike(value)) {
+  const values = [];
+  const indexKeys = Object.keys(data);
+  for (let i = 0; i < indexKeys.length; i++) {
+    const item = data[indexKeys[i]];
+    const primitive = !isObjectLike(item);
+    if (properties === undefined && primitive) {
       hasValues = true;
-      continue;
-    }
-    for (const key of Object.keys(value)) {
-      if (seen.has(key)) continue;
-      if (properties !== undefined && properties !== null && !properties.includes(key)) continue;
-      seen.add(key);
-      columns.push(key);
+      values[i] = tableCell(item);
+    } else {
+      const keys = properties || Object.keys(item);
+      for (const key of keys) {
+        map[key] ??= [];
+        map[key][i] = (primitive && properties) || !Object.prototype.hasOwnProperty.call(item, key)
+          ? '' : tableCell(item[key]);
+      }
     }
   }
-  const rows = entries.map(([key, value]) => {
-    const objectLike = isObjectLike(value);
+  const columns = Object.keys(map);
+  const rows = indexKeys.map((key, i) => {
     const row = [key];
-    for (const column of columns) row.push(objectLike && column in value ? tableCell(value[column]) : '');
-    if (hasValues) row.push(objectLike ? '' : tableCell(value));
+    for (const column of columns) row.push(map[column][i] ?? '');
+    if (hasValues) row.push(values[i] ?? '');
     return row;
   });
   const head = ['(index)', ...columns];

@@ -71,8 +71,26 @@ function invalidArgValue(name, value, reason = 'is invalid') {
                               `The ${type} '${name}' ${reason}. Received ${lazyInspect(value)}`), invalidArgValue);
 }
 
+function addNumericalSeparator(val) {
+  let res = '';
+  let i = val.length;
+  const start = val[0] === '-' ? 1 : 0;
+  for (; i >= start + 4; i -= 3) res = `_${val.slice(i - 3, i)}${res}`;
+  return `${val.slice(0, i)}${res}`;
+}
+
+// Integers beyond 2**32 are shown with digit separators, bigints with their n, as in Node.
+function outOfRangeReceived(value) {
+  if (Number.isInteger(value) && Math.abs(value) > 2 ** 32) return addNumericalSeparator(String(value));
+  if (typeof value === 'bigint') {
+    const text = String(value);
+    return `${value > 2n ** 32n || value < -(2n ** 32n) ? addNumericalSeparator(text) : text}n`;
+  }
+  return lazyInspect(value);
+}
+
 function outOfRange(name, range, value) {
-  const message = `The value of "${name}" is out of range. It must be ${range}. Received ${lazyInspect(value)}`;
+  const message = `The value of "${name}" is out of range. It must be ${range}. Received ${outOfRangeReceived(value)}`;
   return fromCaller(codeError(RangeError, 'ERR_OUT_OF_RANGE', message), outOfRange);
 }
 

@@ -69,9 +69,25 @@ function cwd() {
   return op_cwd();
 }
 
+// A failure names the current folder as its path and the asked one as dest, with Node's order of keys.
 function chdir(directory) {
   internal.errors.validateString(directory, 'directory');
-  op_chdir(directory);
+  try {
+    op_chdir(directory);
+  } catch (e) {
+    if (e === null || typeof e !== 'object' || e.syscall !== 'chdir') throw e;
+    let from;
+    try {
+      from = op_cwd();
+    } catch {
+      from = e.path;
+    }
+    const head = String(e.message).split(',')[0];
+    const err = new Error(`${head}, chdir '${from}' -> '${directory}'`);
+    Object.assign(err, { errno: e.errno, code: e.code, syscall: 'chdir', path: from, dest: directory });
+    Error.captureStackTrace(err, chdir);
+    throw err;
+  }
 }
 
 function umask() {
@@ -220,11 +236,9 @@ function emitWarning(warning, type, code) {
   if (w.name === 'DeprecationWarning' && process.noDeprecation) return;
   process.nextTick(() => {
     process.emit('warning', w);
-    // The built-in listener below is always there; any other one takes over the printing.
-    if (process.listenerCount('warning') <= 1) {
-      const prefix = w.code ? `[${w.code}] ` : '';
-      op_write(2, `(zelk:${process.pid}) ${prefix}${w.name}: ${w.message}\n`);
-    }
+    // Printed whether or not the program listens for warnings too, as in Node.
+    const prefix = w.code ? `[${w.code}] ` : '';
+    op_write(2, `(zelk:${process.pid}) ${prefix}${w.name}: ${w.message}\n`);
   });
 }
 
@@ -312,7 +326,7 @@ process.getBuiltinModule = getBuiltinModule;
 
 watchSignals(process);
 
-// The built-in warning listener: with it alone, emitWarning prints the warning line itself.
+// The built-in warning listener (listenerCount('warning') is 1 in a fresh process, as in Node).
 process.on('warning', () => {});
 
 module.exports = process;

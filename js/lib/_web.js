@@ -7,7 +7,7 @@
 // of them). The fetch classes (Blob, Headers, Request, Response, fetch) sit at the end; fetch sends HTTP and
 // HTTPS requests through op_fetch and answers data: URLs itself.
 
-const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_cancel } = internal.ops;
+const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_read, op_fetch_cancel } = internal.ops;
 const { atob, btoa } = require('buffer');
 
 // The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
@@ -21,22 +21,22 @@ const kEncodings = new Map([
   ['unicode-1-1-utf-8', 'utf-8'],
   ['utf-16le', 'utf-16le'],
   ['utf-16', 'utf-16le'],
+  ['utf-16be', 'utf-16be'],
+  ['unicodefffe', 'utf-16be'],
   ['latin1', 'windows-1252'],
   ['iso-8859-1', 'windows-1252'],
   ['ascii', 'windows-1252'],
   ['windows-1252', 'windows-1252'],
 ]);
 
+// The legacy codes that Node gives (names without one have code 0).
 const kDomExceptionCodes = new Map([
-  ['IndexSizeError', 1],
-  ['InvalidCharacterError', 5],
-  ['NotFoundError', 8],
-  ['NotSupportedError', 9],
-  ['InvalidStateError', 11],
-  ['SyntaxError', 12],
-  ['AbortError', 20],
-  ['TimeoutError', 23],
-  ['DataCloneError', 25],
+  ['IndexSizeError', 1], ['HierarchyRequestError', 3], ['WrongDocumentError', 4], ['InvalidCharacterError', 5],
+  ['NoModificationAllowedError', 7], ['NotFoundError', 8], ['NotSupportedError', 9], ['InUseAttributeError', 10],
+  ['InvalidStateError', 11], ['SyntaxError', 12], ['InvalidModificationError', 13], ['NamespaceError', 14],
+  ['InvalidAccessError', 15], ['TypeMismatchError', 17], ['SecurityError', 18], ['NetworkError', 19],
+  ['AbortError', 20], ['URLMismatchError', 21], ['QuotaExceededError', 22], ['TimeoutError', 23],
+  ['InvalidNodeTypeError', 24], ['DataCloneError', 25],
 ]);
 
 // Captured so that a typed array (a Buffer included) is copied into its intrinsic class even when a script
@@ -115,10 +115,14 @@ class TextEncoder {
   }
 }
 
+// A buffer source: a view or an (optionally shared) ArrayBuffer; anything else is a type error, as in Node.
 function toBytes(input) {
   if (input === undefined) return new Uint8Array(0);
   if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
-  return new Uint8Array(input);
+  if (input instanceof ArrayBuffer || (typeof SharedArrayBuffer === 'function' && input instanceof SharedArrayBuffer)) {
+    return new Uint8Array(input);
+  }
+  throw internal.errors.invalidArgType('input', 'an instance of ArrayBuffer or ArrayBufferView', input);
 }
 
 // The start of an incomplete UTF-8 sequence at the end of `bytes`, or -1 when the bytes end on a whole
@@ -172,20 +176,50 @@ class TextDecoder {
       bytes = joined;
       this._pending = null;
     }
-    if (this._enc === 'utf-16le') return internal.decodeBytes(bytes, 'utf16le');
-    if (this._enc === 'windows-1252') return internal.decodeBytes(bytes, 'latin1');
-    if (options.stream) {
-      const cut = incompleteTail(bytes);
-      if (cut >= 0) {
-        // A copy: the caller may reuse its buffer before the next call.
-        this._pending = bytes.slice(cut);
-        bytes = bytes.subarray(0, cut);
+    const stream = Boolean(options.stream);
+    let result;
+    if (this._enc === 'utf-16le' || this._enc === 'utf-16be') {
+      let tail = '';
+      if (bytes.length % 2 === 1) {
+        // Half a code unit waits for the next chunk, or is an error at the end of the input.
+        if (stream) {
+          this._pending = bytes.slice(bytes.length - 1);
+        } else if (this._fatal) {
+          throw internal.errors.codeError(TypeError, 'ERR_ENCODING_INVALID_ENCODED_DATA',
+                                          `The encoded data was not valid for encoding ${this._enc}`);
+        } else {
+          tail = '\ufffd';
+        }
+        bytes = bytes.subarray(0, bytes.length - 1);
       }
+      if (this._enc === 'utf-16be') {
+        const swapped = new Uint8Array(bytes.length);
+        for (let i = 0; i < bytes.length; i += 2) {
+          swapped[i] = bytes[i + 1];
+          swapped[i + 1] = bytes[i];
+        }
+        bytes = swapped;
+      }
+      result = (bytes.length === 0 ? '' : internal.decodeBytes(bytes, 'utf16le')) + tail;
+    } else if (this._enc === 'windows-1252') {
+      return internal.decodeBytes(bytes, 'latin1');
+    } else {
+      if (stream) {
+        const cut = incompleteTail(bytes);
+        if (cut >= 0) {
+          // A copy: the caller may reuse its buffer before the next call.
+          this._pending = bytes.slice(cut);
+          bytes = bytes.subarray(0, cut);
+        }
+      }
+      result = bytes.length === 0 ? '' : op_utf8_decode(bytes, this._fatal);
     }
-    let result = bytes.length === 0 ? '' : op_utf8_decode(bytes, this._fatal);
-    if (!this._ignoreBOM && result.charCodeAt(0) === 0xfeff) result = result.slice(1);
+    // The byte-order mark is taken off only at the very start of a stream.
+    if (!this._ignoreBOM && !this._started && result.charCodeAt(0) === 0xfeff) result = result.slice(1);
+    this._started = stream && (this._started || result.length > 0);
     return result;
   }
+
 }
 
 class DOMException extends Error {
@@ -204,17 +238,26 @@ class DOMException extends Error {
     }
     // The cause is given to Error so that it is the same kind of property as on other errors.
     super(message, hasCause ? { cause } : undefined);
-    Object.defineProperty(this, 'name', { value: name, writable: true, enumerable: false, configurable: true });
-    Object.defineProperty(this, 'code', {
-      value: kDomExceptionCodes.get(name) ?? 0,
-      writable: false,
-      enumerable: false,
-      configurable: true,
-    });
+    // name and code are read through the prototype's getters, as the web standard and Node have them.
+    this.#name = name;
     // Captured again now that the name is known, so the stack starts with "AbortError: ...".
     if (Error.captureStackTrace) Error.captureStackTrace(this, DOMException);
   }
+
+  #name;
+
+  get name() {
+    return this.#name;
+  }
+
+  get code() {
+    return kDomExceptionCodes.get(this.#name) ?? 0;
+  }
 }
+for (const key of ['name', 'code']) {
+  Object.defineProperty(DOMException.prototype, key, { enumerable: true });
+}
+Object.defineProperty(DOMException.prototype, Symbol.toStringTag, { value: 'DOMException', configurable: true });
 
 class Event {
   constructor(type, init = {}) {
@@ -256,12 +299,25 @@ class Event {
     return this._timeStamp;
   }
 
+  // Shown as Node shows events: the class name and the main fields.
+  [Symbol.for('nodejs.util.inspect.custom')](depth, options, inspect) {
+    const name = this.constructor.name;
+    if (depth < 0) return name;
+    const opts = { ...options, depth: Number.isInteger(options.depth) ? options.depth - 1 : options.depth };
+    return `${name} ${inspect({
+      type: this._type,
+      defaultPrevented: this._defaultPrevented,
+      cancelable: this._cancelable,
+      timeStamp: this._timeStamp,
+    }, opts)}`;
+  }
+
   get target() {
     return this._target;
   }
 
   get currentTarget() {
-    return this._target;
+    return this._current ?? null;
   }
 
   get srcElement() {
@@ -273,7 +329,7 @@ class Event {
   }
 
   get eventPhase() {
-    return this._target === null ? 0 : 2;
+    return this._current ? 2 : 0;
   }
 
   get returnValue() {
@@ -281,7 +337,7 @@ class Event {
   }
 
   composedPath() {
-    return this._target === null ? [] : [this._target];
+    return this._current ? [this._current] : [];
   }
 
   preventDefault() {
@@ -329,6 +385,8 @@ class EventTarget {
 
   addEventListener(type, listener, options) {
     if (listener === null || listener === undefined) return;
+    // Types are strings: 1 and "1" name the same event.
+    type = String(type);
     let once = false;
     let signal;
     if (options !== null && typeof options === 'object') {
@@ -355,10 +413,12 @@ class EventTarget {
 
   removeEventListener(type, listener) {
     const table = this[kListeners];
-    const entries = table.get(type);
+    const entries = table.get(String(type));
     if (entries === undefined) return;
     for (let i = 0; i < entries.length; i++) {
       if (entries[i].listener === listener) {
+        // A dispatch under way skips it too.
+        entries[i].removed = true;
         entries.splice(i, 1);
         if (entries.length === 0) table.delete(type);
         return;
@@ -369,15 +429,27 @@ class EventTarget {
   dispatchEvent(event) {
     if (!(event instanceof Event)) throw internal.errors.invalidArgType('event', 'an instance of Event', event);
     event._target = this;
+    event._current = this;
+    try {
+      return this.#dispatch(event);
+    } finally {
+      // Once dispatched, the event keeps its target but is no longer at one.
+      event._current = null;
+    }
+  }
+
+  #dispatch(event) {
     const type = event.type;
     const table = this[kListeners];
     const live = table.get(type);
     if (live !== undefined) {
-      // A copy: listeners added during this dispatch wait for the next one, removed ones still run.
+      // A copy: listeners added during this dispatch wait for the next one; removed ones do not run.
       const entries = live.slice();
       for (let i = 0; i < entries.length; i++) {
         const entry = entries[i];
+        if (entry.removed) continue;
         if (entry.once) {
+          entry.removed = true;
           const at = live.indexOf(entry);
           if (at >= 0) {
             live.splice(at, 1);
@@ -388,7 +460,8 @@ class EventTarget {
           const listener = entry.listener;
           const result = typeof listener === 'function' ? listener.call(this, event) : listener.handleEvent(event);
           if (isThenable(result)) {
-            result.then(undefined, (err) => nextTick(() => internal.uncaught(err, true)));
+            // A listener's rejected promise is an uncaught exception, as in Node.
+            result.then(undefined, (err) => nextTick(() => internal.uncaught(err, false)));
           }
         } catch (err) {
           nextTick(() => internal.uncaught(err, false));
@@ -487,8 +560,21 @@ class AbortController {
   }
 }
 
+// Named as V8 names a value in its messages: an object by its class (#<Promise>), others by their text.
 function cloneError(value) {
-  const text = typeof value === 'symbol' ? value.toString() : String(value);
+  let text;
+  if (typeof value === 'symbol') {
+    text = value.toString();
+  } else if (value !== null && typeof value === 'object') {
+    let name = 'Object';
+    try {
+      const ctor = value.constructor;
+      if (typeof ctor === 'function' && typeof ctor.name === 'string' && ctor.name !== '') name = ctor.name;
+    } catch {}
+    text = `#<${name}>`;
+  } else {
+    text = String(value);
+  }
   return new DOMException(`${text} could not be cloned.`, 'DataCloneError');
 }
 
@@ -581,10 +667,18 @@ function cloneValue(value, seen) {
   } else if (value instanceof ArrayBuffer && brand(bufferBytes, value)) {
     out = ArrayBuffer.prototype.slice.call(value, 0);
   } else if (value instanceof DataView && brand(viewBuffer, value)) {
+    // A view's whole buffer is cloned (once, however many views share it), and the copy keeps its place.
     const buffer = viewBuffer.call(value);
-    out = new DataView(ArrayBuffer.prototype.slice.call(buffer, 0), value.byteOffset, value.byteLength);
+    const copy = buffer instanceof ArrayBuffer ? cloneValue(buffer, seen) : ArrayBuffer.prototype.slice.call(buffer, 0);
+    out = new DataView(copy, value.byteOffset, value.byteLength);
   } else if (typedArrayTag.call(value) !== undefined) {
-    out = new (kTypedArrays.get(typedArrayTag.call(value)))(value);
+    const Ctor = kTypedArrays.get(typedArrayTag.call(value));
+    const buffer = value.buffer;
+    if (buffer instanceof ArrayBuffer) {
+      out = new Ctor(cloneValue(buffer, seen), value.byteOffset, value.length);
+    } else {
+      out = new Ctor(value);
+    }
   } else if (value instanceof Error) {
     const Ctor = kErrorClasses.get(value.name) ?? Error;
     out = new Ctor(value.message);
@@ -618,9 +712,23 @@ function cloneValue(value, seen) {
   return out;
 }
 
-// `options` (a transfer list) is accepted and ignored: nothing is ever transferred.
+// ArrayBuffers in the transfer list move to the clone: the clone gets their bytes and the originals are
+// detached. Other transferable objects are cloned as usual.
 function structuredClone(value, options) {
-  return cloneValue(value, new Map());
+  const seen = new Map();
+  const moved = [];
+  const list = options?.transfer;
+  if (list != null) {
+    for (const item of list) {
+      if (item instanceof ArrayBuffer && !seen.has(item)) {
+        seen.set(item, item.slice(0));
+        moved.push(item);
+      }
+    }
+  }
+  const out = cloneValue(value, seen);
+  for (const buffer of moved) buffer.transfer();
+  return out;
 }
 
 // ---- fetch: Blob, Headers, Request, Response and fetch ----
@@ -859,56 +967,118 @@ function usedBody() {
   return new TypeError('Body is unusable: Body has already been read');
 }
 
+// The key of a body's stream (kept off the enumerable keys that inspection shows).
+const kStream = Symbol('stream');
+
+let webStreams;
+function streams() {
+  webStreams ??= require('_webstreams');
+  return webStreams;
+}
+
+function isReadableStream(value) {
+  return value !== null && typeof value === 'object' && streams().isReadable(value);
+}
+
+// A body held as bytes, offered as a byte stream (made on first use of `body`).
+function bytesStream(bytes) {
+  return new (streams().ReadableStream)({
+    type: 'bytes',
+    start(controller) {
+      if (bytes.byteLength > 0) controller.enqueue(bytes);
+      controller.close();
+    },
+  });
+}
+
+// A response body read from the network as the reader asks for it: the native transfer pauses while no read
+// is pending and its buffer is full, so a large download is never held whole.
+function networkStream(token, signal) {
+  return new (streams().ReadableStream)({
+    type: 'bytes',
+    async pull(controller) {
+      let chunk;
+      try {
+        chunk = await op_fetch_read(token);
+      } catch (err) {
+        if (signal.aborted) throw signal.reason;
+        throw new TypeError('terminated', { cause: err });
+      }
+      if (chunk === undefined) {
+        controller.close();
+        controller.byobRequest?.respond(0);
+      } else {
+        streams().byteEnqueueOwned(controller, chunk);
+      }
+    },
+    cancel() {
+      op_fetch_cancel(token);
+    },
+  });
+}
+
+// Reads a body stream to its end, joined into one array.
+async function readAll(stream) {
+  const reader = stream.getReader();
+  const parts = [];
+  let total = 0;
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) break;
+    if (!(value instanceof Uint8Array)) {
+      throw new TypeError('Received non-Uint8Array chunk');
+    }
+    parts.push(value);
+    total += value.byteLength;
+  }
+  if (parts.length === 1) return parts[0];
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.byteLength;
+  }
+  return out;
+}
+
 // The members that requests and responses share. The subclasses create `_bytes` and `_used` themselves,
 // after their own fields, so that inspection lists them in that order.
 class Body {
+  // A body is held either as bytes (`_bytes`, offered as a stream on first use of `body`) or as a stream
+  // (under kStream: a network response, or a stream the caller gave).
   get bodyUsed() {
-    return this._used;
+    return this._used || (this[kStream] != null && streams().isDisturbed(this[kStream]));
   }
 
   get body() {
-    const bytes = this._bytes;
-    if (bytes === null) return null;
-    const owner = this;
-    const state = { read: false };
-    return {
-      getReader() {
-        return {
-          read() {
-            if (state.read) return Promise.resolve({ done: true, value: undefined });
-            state.read = true;
-            owner._used = true;
-            return Promise.resolve({ done: false, value: bytes });
-          },
-          releaseLock() {},
-          cancel() {
-            return Promise.resolve();
-          },
-        };
-      },
-      async * [Symbol.asyncIterator]() {
-        yield bytes;
-      },
-    };
+    if (this[kStream] == null) {
+      if (this._bytes === null) return null;
+      this[kStream] = bytesStream(this._bytes);
+    }
+    return this[kStream];
   }
 
-  // Marks the body used and hands on its bytes; throws when it was used before.
-  _consume() {
-    if (this._used) throw usedBody();
+  // Marks the body used and hands on its bytes; rejects when it was used before.
+  async _consume() {
+    if (this.bodyUsed) throw usedBody();
+    if (this[kStream] != null) {
+      if (this[kStream].locked) throw new TypeError('Body is unusable: Body has already been read');
+      return readAll(this[kStream]);
+    }
     this._used = true;
     return this._bytes ?? new Uint8Array(0);
   }
 
   async arrayBuffer() {
-    return copyBytes(this._consume()).buffer;
+    return copyBytes(await this._consume()).buffer;
   }
 
   async bytes() {
-    return copyBytes(this._consume());
+    return copyBytes(await this._consume());
   }
 
   async text() {
-    return decodeText(this._consume());
+    return decodeText(await this._consume());
   }
 
   async json() {
@@ -916,7 +1086,7 @@ class Body {
   }
 
   async blob() {
-    const bytes = this._consume();
+    const bytes = await this._consume();
     return new Blob([bytes], { type: this._headers.get('content-type') ?? '' });
   }
 
@@ -956,16 +1126,28 @@ class Request extends Body {
     this._signal = init.signal !== undefined && init.signal !== null ? init.signal :
       source ? source._signal : new AbortController().signal;
     let bytes = null;
+    let stream = null;
     if (init.body !== undefined) {
       if ((this._method === 'GET' || this._method === 'HEAD') && init.body !== null) {
         throw new TypeError('Request with GET/HEAD method cannot have body.');
       }
-      bytes = bodyBytes(init.body, this._headers);
+      if (isReadableStream(init.body)) {
+        if (init.duplex !== 'half') throw new TypeError('RequestInit: duplex option is required when sending a body.');
+        stream = init.body;
+      } else {
+        bytes = bodyBytes(init.body, this._headers);
+      }
     } else if (source) {
       bytes = source._bytes;
+      stream = source[kStream] ?? null;
     }
     this._bytes = bytes;
+    this[kStream] = stream;
     this._used = false;
+  }
+
+  get duplex() {
+    return 'half';
   }
 
   get url() {
@@ -1010,7 +1192,13 @@ class Response extends Body {
     this._type = 'default';
     this._url = '';
     this._redirected = false;
-    this._bytes = bodyBytes(body, this._headers);
+    if (isReadableStream(body)) {
+      this._bytes = null;
+      this[kStream] = body;
+    } else {
+      this._bytes = bodyBytes(body, this._headers);
+      this[kStream] = null;
+    }
     this._used = false;
   }
 
@@ -1045,10 +1233,11 @@ class Response extends Body {
   // The status is copied after construction: an error response (0) or an informational one (101) is a
   // valid response to clone although the constructor would refuse its status.
   clone() {
-    if (this._used) throw new TypeError('Response.clone: Body has already been consumed.');
+    if (this.bodyUsed || this[kStream]?.locked) throw new TypeError('Response.clone: Body has already been consumed.');
     const copy = new Response(null, { statusText: this._statusText, headers: this._headers });
     copy._status = this._status;
     copy._bytes = this._bytes;
+    if (this[kStream] != null) [this[kStream], copy[kStream]] = this[kStream].tee();
     copy._url = this._url;
     copy._type = this._type;
     copy._redirected = this._redirected;
@@ -1147,9 +1336,10 @@ function requestHeaders(req) {
 
 let lastFetchToken = 0;
 
+// Resolves with [head, token] once the response's head is in; its body is then read by token.
 function send(url, method, headers, body, redirect, signal) {
   const token = ++lastFetchToken;
-  const pending = op_fetch(url, method, headers, body, redirect, token);
+  const pending = op_fetch(url, method, headers, body, redirect, token, true).then(([head]) => [head, token]);
   return Promise.race([pending, whenAborted(signal, token)]);
 }
 
@@ -1163,12 +1353,13 @@ async function followHere(req, headers, signal) {
   let method = req._method;
   let body = req._bytes ?? undefined;
   for (let hops = 0; ; hops++) {
-    const [head, bytes] = await send(url, method, headers, body, 'manual', signal);
+    const [head, token] = await send(url, method, headers, body, 'manual', signal);
     const location = head.headers.find(([name]) => name === 'location');
     if (!kRedirectStatus.has(head.status) || location === undefined) {
       head.redirected = hops > 0;
-      return [head, bytes];
+      return [head, token];
     }
+    op_fetch_cancel(token);
     if (hops === kMaxRedirects) throw new Error('redirect count exceeded');
     const next = new URLClass(location[1], url);
     if (next.protocol !== 'http:' && next.protocol !== 'https:') throw new Error('URL scheme must be a HTTP(S) scheme');
@@ -1193,6 +1384,12 @@ async function fetch(input, init = {}) {
   }
   let headers;
   try {
+    // A stream body is gathered before the request goes out.
+    if (req[kStream] != null) {
+      if (req.bodyUsed || req[kStream].locked) throw new TypeError('Body is unusable: Body has already been read');
+      req._bytes = await readAll(req[kStream]);
+      req[kStream] = null;
+    }
     headers = requestHeaders(req);
   } catch (err) {
     throw fetchFailed(err);
@@ -1213,12 +1410,14 @@ async function fetch(input, init = {}) {
     if (signal.aborted) throw signal.reason;
     throw fetchFailed(err);
   }
-  const [head, body] = result;
+  const [head, token] = result;
   if (req._redirect === 'error' && head.status >= 300 && head.status <= 399) {
+    op_fetch_cancel(token);
     throw fetchFailed(new Error('unexpected redirect'));
   }
   const nullBody = kNullBodyStatus.has(head.status) || req._method === 'HEAD';
-  const response = new Response(nullBody ? null : body, {
+  if (nullBody) op_fetch_cancel(token);
+  const response = new Response(nullBody ? null : networkStream(token, signal), {
     status: head.status < 200 ? 200 : head.status,
     statusText: head.statusText,
     headers: head.headers,

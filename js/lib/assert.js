@@ -7,8 +7,8 @@
 // Marks "the function did not throw" apart from any value a function can throw.
 const NO_EXCEPTION = Symbol('no exception');
 
-function inspect(value) {
-  return require('util').inspect(value);
+function inspect(value, options) {
+  return require('util').inspect(value, options);
 }
 
 function isDeepEqual(a, b, strict) {
@@ -16,39 +16,254 @@ function isDeepEqual(a, b, strict) {
   return internal.isDeepEqual(a, b, strict);
 }
 
-function defaultMessage(actual, expected, operator) {
-  const a = inspect(actual);
-  const e = inspect(expected);
-  switch (operator) {
-    case 'strictEqual':
-      return `Expected values to be strictly equal:\n\n${a} !== ${e}\n`;
-    case 'deepStrictEqual':
-      return (
-        'Expected values to be strictly deep-equal:\n+ actual - expected\n\n' +
-        `+ ${a.replaceAll('\n', '\n+ ')}\n- ${e.replaceAll('\n', '\n- ')}\n`
-      );
-    case 'notStrictEqual':
-      return `Expected "actual" to be strictly unequal to: ${e}`;
-    case 'notDeepStrictEqual':
-      return `Expected "actual" not to be strictly deep-equal to: ${e}`;
-    case '==':
-      return `${a} == ${e}`;
-    case '!=':
-      return `${a} != ${e}`;
-    case 'deepEqual':
-      return `Expected values to be loosely deep-equal:\n\n${a}\n\nshould loosely deep-equal\n\n${e}`;
-    case 'fail':
-      return 'Failed';
-    default:
-      return `${a} ${operator} ${e}`;
+// Values in messages are shown one property a line, sorted, in full, so that a line diff points at what
+// differs.
+function inspectValue(value) {
+  return inspect(value, {
+    compact: false,
+    customInspect: false,
+    depth: 1000,
+    maxArrayLength: Infinity,
+    showHidden: false,
+    showProxy: false,
+    sorted: true,
+    getters: true,
+  });
+}
+
+const kReadableOperator = {
+  deepStrictEqual: 'Expected values to be strictly deep-equal:',
+  strictEqual: 'Expected values to be strictly equal:',
+  strictEqualObject: 'Expected "actual" to be reference-equal to "expected":',
+  deepEqual: 'Expected values to be loosely deep-equal:',
+  notDeepStrictEqual: 'Expected "actual" not to be strictly deep-equal to:',
+  notStrictEqual: 'Expected "actual" to be strictly unequal to:',
+  notStrictEqualObject: 'Expected "actual" not to be reference-equal to "expected":',
+  notDeepEqual: 'Expected "actual" not to be loosely deep-equal to:',
+  notIdentical: 'Values identical but not reference-equal:',
+  notDeepEqualUnequal: 'Expected values not to be loosely deep-equal:',
+};
+const kMaxShortStringLength = 12;
+const kNopLinesToCollapse = 5;
+
+function linesEqual(actual, expected, commaDisparity) {
+  if (actual === expected) return true;
+  return commaDisparity && (`${actual},` === expected || actual === `${expected},`);
+}
+
+// Shortest edit script between two lists of lines (Myers), newest step first.
+function myersDiff(actual, expected, commaDisparity) {
+  const n = actual.length;
+  const m = expected.length;
+  const max = n + m;
+  const v = new Int32Array(2 * max + 1);
+  const trace = [];
+  for (let d = 0; d <= max; d++) {
+    trace.push(new Int32Array(v));
+    for (let k = -d; k <= d; k += 2) {
+      const off = k + max;
+      let x = k === -d || (k !== d && v[off - 1] < v[off + 1]) ? v[off + 1] : v[off - 1] + 1;
+      let y = x - k;
+      while (x < n && y < m && linesEqual(actual[x], expected[y], commaDisparity)) {
+        x++;
+        y++;
+      }
+      v[off] = x;
+      if (x >= n && y >= m) return backtrack(trace, actual, expected, commaDisparity);
+    }
   }
+  return [];
+}
+
+function backtrack(trace, actual, expected, commaDisparity) {
+  const max = actual.length + expected.length;
+  let x = actual.length;
+  let y = expected.length;
+  const result = [];
+  for (let d = trace.length - 1; d >= 0; d--) {
+    const v = trace[d];
+    const k = x - y;
+    const off = k + max;
+    const prevK = k === -d || (k !== d && v[off - 1] < v[off + 1]) ? k + 1 : k - 1;
+    const prevX = v[prevK + max];
+    const prevY = prevX - prevK;
+    while (x > prevX && y > prevY) {
+      const item = actual[x - 1];
+      const value = commaDisparity && !item.endsWith(',') ? expected[y - 1] : item;
+      result.push({ type: 'nop', value });
+      x--;
+      y--;
+    }
+    if (d > 0) {
+      if (x > prevX) {
+        result.push({ type: 'insert', value: actual[x - 1] });
+        x--;
+      } else {
+        result.push({ type: 'delete', value: expected[y - 1] });
+        y--;
+      }
+    }
+  }
+  return result;
+}
+
+function printMyersDiff(diff) {
+  let message = '';
+  let skipped = false;
+  let nopCount = 0;
+  for (let i = diff.length - 1; i >= 0; i--) {
+    const { type, value } = diff[i];
+    const previousType = i < diff.length - 1 ? diff[i + 1].type : null;
+    if (previousType && type !== previousType && previousType === 'nop') {
+      // Runs of unchanged lines are collapsed, unless only one or two lines would be left out.
+      if (nopCount === kNopLinesToCollapse + 1) {
+        message += `  ${diff[i + 1].value}\n`;
+      } else if (nopCount === kNopLinesToCollapse + 2) {
+        message += `  ${diff[i + 2].value}\n`;
+        message += `  ${diff[i + 1].value}\n`;
+      }
+      if (nopCount >= kNopLinesToCollapse + 3) {
+        message += '...\n';
+        message += `  ${diff[i + 1].value}\n`;
+        skipped = true;
+      }
+      nopCount = 0;
+    }
+    if (type === 'insert') {
+      message += `+ ${value}\n`;
+    } else if (type === 'delete') {
+      message += `- ${value}\n`;
+    } else {
+      if (nopCount < kNopLinesToCollapse) message += `  ${value}\n`;
+      nopCount++;
+    }
+  }
+  return { message: `\n${message.trimEnd()}`, skipped };
+}
+
+function isSimpleDiff(actual, actualLines, expected, expectedLines) {
+  if (actualLines.length > 1 || expectedLines.length > 1) return false;
+  return typeof actual !== 'object' || actual === null || typeof expected !== 'object' || expected === null;
+}
+
+function stackedDiff(actual, expected) {
+  let message = `\n+ ${actual}\n- ${expected}`;
+  const stringComparison = typeof actual === 'string' && typeof expected === 'string';
+  if (stringComparison && actual.length + expected.length <= 80) {
+    for (let i = 0; i < actual.length; i++) {
+      if (actual[i] !== expected[i]) {
+        // Not for the first characters (the quote and one more): the difference is plain to see.
+        if (i >= 3) message += `\n${' '.repeat(i + 2)}^`;
+        break;
+      }
+    }
+  }
+  return { message };
+}
+
+function simpleDiff(originalActual, actual, originalExpected, expected) {
+  let length = actual.length + expected.length;
+  if (typeof originalActual === 'string') length -= 2;
+  if (typeof originalExpected === 'string') length -= 2;
+  if (length <= kMaxShortStringLength && (originalActual !== 0 || originalExpected !== 0)) {
+    return { message: `${actual} !== ${expected}\n`, header: '' };
+  }
+  return stackedDiff(actual, expected);
+}
+
+function createErrDiff(actual, expected, operator, customMessage) {
+  if (
+    operator === 'strictEqual' &&
+    ((typeof actual === 'object' && actual !== null && typeof expected === 'object' && expected !== null) ||
+      (typeof actual === 'function' && typeof expected === 'function'))
+  ) {
+    operator = 'strictEqualObject';
+  }
+  const actualLines = inspectValue(actual).split('\n');
+  const expectedLines = inspectValue(expected).split('\n');
+  let header = '+ actual - expected';
+  let message;
+  let skipped = false;
+  if (isSimpleDiff(actual, actualLines, expected, expectedLines)) {
+    const simple = simpleDiff(actual, actualLines[0], expected, expectedLines[0]);
+    message = simple.message;
+    if (simple.header !== undefined) header = simple.header;
+  } else {
+    const commaDisparity = actual != null && typeof actual === 'object';
+    const printed = printMyersDiff(myersDiff(actualLines, expectedLines, commaDisparity));
+    message = printed.message;
+    skipped = printed.skipped;
+  }
+  const headerMessage = `${customMessage || kReadableOperator[operator]}\n${header}`;
+  return `${headerMessage}${skipped ? '\n... Skipped lines' : ''}\n${message}`;
+}
+
+function defaultMessage(actual, expected, operator) {
+  if (operator === 'deepStrictEqual' || operator === 'strictEqual') {
+    return createErrDiff(actual, expected, operator);
+  }
+  if (operator === 'notDeepStrictEqual' || operator === 'notStrictEqual') {
+    // The values are equal: only one is shown.
+    let base = kReadableOperator[operator];
+    const lines = inspectValue(actual).split('\n');
+    if (operator === 'notStrictEqual' && ((typeof actual === 'object' && actual !== null) || typeof actual === 'function')) {
+      base = kReadableOperator.notStrictEqualObject;
+    }
+    if (lines.length > 50) {
+      lines[46] = '...';
+      lines.length = 47;
+    }
+    if (lines.length === 1) return `${base}${lines[0].length > 5 ? '\n\n' : ' '}${lines[0]}`;
+    return `${base}\n\n${lines.join('\n')}\n`;
+  }
+  let res = inspectValue(actual);
+  let other = inspectValue(expected);
+  const knownOperator = kReadableOperator[operator];
+  if (operator === 'notDeepEqual' && res === other) {
+    res = `${knownOperator}\n\n${res}`;
+    if (res.length > 1024) res = `${res.slice(0, 1021)}...`;
+    return res;
+  }
+  if (res.length > 512) res = `${res.slice(0, 509)}...`;
+  if (other.length > 512) other = `${other.slice(0, 509)}...`;
+  if (operator === 'deepEqual') {
+    res = `${knownOperator}\n\n${res}\n\nshould loosely deep-equal\n\n`;
+  } else {
+    const newOp = kReadableOperator[`${operator}Unequal`];
+    if (newOp) {
+      res = `${newOp}\n\n${res}\n\nshould not loosely deep-equal\n\n`;
+    } else {
+      other = ` ${operator} ${other}`;
+    }
+  }
+  return `${res}${other}`;
+}
+
+function addEllipsis(string) {
+  const lines = string.split('\n', 11);
+  if (lines.length > 10) {
+    lines.length = 10;
+    return `${lines.join('\n')}\n...`;
+  }
+  // Like Node, a long single line keeps its end.
+  if (string.length > 512) return `${string.slice(512)}...`;
+  return string;
 }
 
 class AssertionError extends Error {
   constructor(options) {
     internal.errors.validateObject(options, 'options');
     const { message, actual, expected, operator, stackStartFn } = options;
-    super(message !== undefined ? String(message) : defaultMessage(actual, expected, operator));
+    let text;
+    if (message != null) {
+      // A caller's message for a strict comparison still carries the diff below it.
+      text = operator === 'deepStrictEqual' || operator === 'strictEqual'
+        ? createErrDiff(actual, expected, operator, String(message))
+        : String(message);
+    } else {
+      text = defaultMessage(actual, expected, operator);
+    }
+    super(text);
     // Like Node, the stack's first line carries the code while `name` itself stays plain: the stack takes
     // the name it sees when first read, so it is read below before the plain name is set.
     Object.defineProperty(this, 'name', {
@@ -57,7 +272,7 @@ class AssertionError extends Error {
       writable: true,
       configurable: true,
     });
-    this.generatedMessage = message === undefined;
+    this.generatedMessage = message == null;
     this.code = 'ERR_ASSERTION';
     this.actual = actual;
     this.expected = expected;
@@ -70,6 +285,20 @@ class AssertionError extends Error {
 
   toString() {
     return `${this.name} [${this.code}]: ${this.message}`;
+  }
+
+  // actual and expected are shown one level deep, and long strings shortened: the message already shows
+  // them in full.
+  [Symbol.for('nodejs.util.inspect.custom')](recurseTimes, ctx) {
+    const { actual, expected } = this;
+    if (typeof actual === 'string') this.actual = addEllipsis(actual);
+    if (typeof expected === 'string') this.expected = addEllipsis(expected);
+    try {
+      return inspect(this, { ...ctx, customInspect: false, depth: 0 });
+    } finally {
+      this.actual = actual;
+      this.expected = expected;
+    }
   }
 }
 
@@ -147,69 +376,177 @@ function notDeepStrictEqual(actual, expected, message) {
   }
 }
 
-// Whether a thrown value or rejection reason satisfies the `expected` of throws and rejects.
-function matchesExpected(error, expected) {
-  if (expected === undefined) return true;
-  if (typeof expected === 'function') {
-    if (expected.prototype !== undefined && error instanceof expected) return true;
-    if (expected === Error || Object.prototype.isPrototypeOf.call(Error, expected)) return false;
-    return Reflect.apply(expected, {}, [error]) === true;
-  }
-  if (expected instanceof RegExp) return RegExp.prototype.test.call(expected, String(error));
-  if (typeof expected === 'object') {
-    const keys = Object.keys(expected);
-    // An Error's name and message are not enumerable, yet they are what an expected Error describes.
-    if (expected instanceof Error) keys.push('name', 'message');
+function isError(value) {
+  return value instanceof Error || Object.prototype.toString.call(value) === '[object Error]';
+}
+
+// Placeholders holding only the compared keys, so that a failed match of a validation object shows a diff
+// of just those keys.
+class Comparison {
+  constructor(obj, keys, actual) {
     for (const key of keys) {
-      const want = expected[key];
-      const have = error[key];
-      if (want instanceof RegExp && typeof have === 'string') {
-        if (!RegExp.prototype.test.call(want, have)) return false;
-      } else if (!isDeepEqual(have, want, true)) {
-        return false;
+      if (key in obj) {
+        if (actual !== undefined && typeof actual[key] === 'string' && obj[key] instanceof RegExp &&
+            RegExp.prototype.test.call(obj[key], actual[key])) {
+          this[key] = actual[key];
+        } else {
+          this[key] = obj[key];
+        }
       }
     }
-    return true;
   }
-  return false;
 }
 
-function throws(fn, expected, message) {
-  internal.errors.validateFunction(fn, 'fn');
-  if (typeof expected === 'string') {
-    message = expected;
-    expected = undefined;
-  }
-  let caught = NO_EXCEPTION;
-  try {
-    fn();
-  } catch (error) {
-    caught = error;
-  }
-  if (caught === NO_EXCEPTION) {
-    raise(message || 'Missing expected exception.', undefined, expected, 'throws', throws);
-  }
-  if (!matchesExpected(caught, expected)) throw caught;
-}
-
-function unwantedMessage(what, error) {
-  return `Got unwanted ${what}.\nActual message: "${error && error.message}"`;
-}
-
-// The message argument is ignored, as in the table of messages: the report always names the exception.
-function doesNotThrow(fn, message) {
-  internal.errors.validateFunction(fn, 'fn');
-  try {
-    fn();
-  } catch (error) {
-    throw new AssertionError({
-      message: unwantedMessage('exception', error),
-      actual: error,
-      expected: undefined,
-      operator: 'doesNotThrow',
-      stackStartFn: doesNotThrow,
+function compareExceptionKey(actual, expected, key, message, keys, fn) {
+  if (key in actual && isDeepEqual(actual[key], expected[key], true)) return;
+  if (!message) {
+    const err = new AssertionError({
+      actual: new Comparison(actual, keys),
+      expected: new Comparison(expected, keys, actual),
+      operator: 'deepStrictEqual',
+      stackStartFn: fn,
     });
+    err.actual = actual;
+    err.expected = expected;
+    err.operator = fn.name;
+    throw err;
   }
+  raise(message, actual, expected, fn.name, fn);
+}
+
+// Checks a thrown value or rejection reason against the `expected` of throws and rejects; a mismatch is an
+// AssertionError that says what was expected.
+function expectedException(actual, expected, message, fn) {
+  let generated = false;
+  if (typeof expected !== 'function') {
+    if (expected instanceof RegExp) {
+      const str = String(actual);
+      if (RegExp.prototype.test.call(expected, str)) return;
+      if (!message) {
+        generated = true;
+        message = `The input did not match the regular expression ${inspect(expected)}. Input:\n\n${inspect(str)}\n`;
+      }
+    } else if (typeof actual !== 'object' || actual === null) {
+      const err = new AssertionError({ actual, expected, message, operator: 'deepStrictEqual', stackStartFn: fn });
+      err.operator = fn.name;
+      throw err;
+    } else {
+      const keys = Object.keys(expected);
+      // An Error's name and message are not enumerable, yet they are what an expected Error describes.
+      if (expected instanceof Error) {
+        keys.push('name', 'message');
+      } else if (keys.length === 0) {
+        throw internal.errors.codeError(TypeError, 'ERR_INVALID_ARG_VALUE',
+          `The argument 'error' may not be an empty object. Received ${inspect(expected)}`);
+      }
+      for (const key of keys) {
+        if (typeof actual[key] === 'string' && expected[key] instanceof RegExp &&
+            RegExp.prototype.test.call(expected[key], actual[key])) {
+          continue;
+        }
+        compareExceptionKey(actual, expected, key, message, keys, fn);
+      }
+      return;
+    }
+  } else if (expected.prototype !== undefined && actual instanceof expected) {
+    return;
+  } else if (Object.prototype.isPrototypeOf.call(Error, expected)) {
+    if (!message) {
+      generated = true;
+      message = `The error is expected to be an instance of "${expected.name}". Received `;
+      if (isError(actual)) {
+        const name = (actual.constructor && actual.constructor.name) || actual.name;
+        message += expected.name === name ? 'an error with identical name but a different prototype.' : `"${name}"`;
+        if (actual.message) message += `\n\nError message:\n\n${actual.message}`;
+      } else {
+        message += `"${inspect(actual, { depth: -1 })}"`;
+      }
+    }
+  } else {
+    const res = Reflect.apply(expected, {}, [actual]);
+    if (res === true) return;
+    if (!message) {
+      generated = true;
+      const name = expected.name ? `"${expected.name}" ` : '';
+      message = `The ${name}validation function is expected to return "true". Received ${inspect(res)}`;
+      if (isError(actual)) message += `\n\nCaught error:\n\n${actual}`;
+    }
+  }
+  const err = new AssertionError({ actual, expected, message, operator: fn.name, stackStartFn: fn });
+  err.generatedMessage = generated;
+  throw err;
+}
+
+function expectsError(fn, actual, error, message, argCount) {
+  if (typeof error === 'string') {
+    if (argCount === 3) {
+      throw internal.errors.invalidArgType('error', 'of type function or an instance of Error, RegExp, or Object', error);
+    }
+    if (typeof actual === 'object' && actual !== null) {
+      if (actual.message === error) {
+        throw internal.errors.codeError(TypeError, 'ERR_AMBIGUOUS_ARGUMENT',
+          `The "error/message" argument is ambiguous. The error message "${actual.message}" is identical to the message.`);
+      }
+    } else if (actual === error) {
+      throw internal.errors.codeError(TypeError, 'ERR_AMBIGUOUS_ARGUMENT',
+        `The "error/message" argument is ambiguous. The error "${actual}" is identical to the message.`);
+    }
+    message = error;
+    error = undefined;
+  } else if (error != null && typeof error !== 'object' && typeof error !== 'function') {
+    throw internal.errors.invalidArgType('error', 'of type function or an instance of Error, RegExp, or Object', error);
+  }
+  if (actual === NO_EXCEPTION) {
+    let details = '';
+    if (error && error.name) details += ` (${error.name})`;
+    details += message ? `: ${message}` : '.';
+    const what = fn === rejects ? 'rejection' : 'exception';
+    raise(`Missing expected ${what}${details}`, undefined, error, fn.name, fn);
+  }
+  if (!error) return;
+  expectedException(actual, error, message, fn);
+}
+
+function hasMatchingError(actual, expected) {
+  if (typeof expected !== 'function') {
+    if (expected instanceof RegExp) return RegExp.prototype.test.call(expected, String(actual));
+    throw internal.errors.invalidArgType('expected', 'of type function or an instance of RegExp', expected);
+  }
+  if (expected.prototype !== undefined && actual instanceof expected) return true;
+  if (Object.prototype.isPrototypeOf.call(Error, expected)) return false;
+  return Reflect.apply(expected, {}, [actual]) === true;
+}
+
+function expectsNoError(fn, actual, error, message) {
+  if (actual === NO_EXCEPTION) return;
+  if (typeof error === 'string') {
+    message = error;
+    error = undefined;
+  }
+  if (!error || hasMatchingError(actual, error)) {
+    const details = message ? `: ${message}` : '.';
+    const what = fn === doesNotReject ? 'rejection' : 'exception';
+    raise(`Got unwanted ${what}${details}\nActual message: "${actual && actual.message}"`, actual, error, fn.name, fn);
+  }
+  throw actual;
+}
+
+function getActual(fn) {
+  internal.errors.validateFunction(fn, 'fn');
+  try {
+    fn();
+  } catch (error) {
+    return error;
+  }
+  return NO_EXCEPTION;
+}
+
+function throws(fn, ...args) {
+  expectsError(throws, getActual(fn), args[0], args[1], args.length + 1);
+}
+
+function doesNotThrow(fn, ...args) {
+  expectsNoError(doesNotThrow, getActual(fn), ...args);
 }
 
 // A function is called first; an exception it throws synchronously rejects the assertion unchanged.
@@ -242,22 +579,12 @@ async function settle(promiseOrFn) {
   return NO_EXCEPTION;
 }
 
-async function rejects(promiseOrFn, expected, message) {
-  if (typeof expected === 'string') {
-    message = expected;
-    expected = undefined;
-  }
-  const reason = await settle(promiseOrFn);
-  if (reason === NO_EXCEPTION) {
-    raise(message || 'Missing expected rejection.', undefined, expected, 'rejects', rejects);
-  }
-  if (!matchesExpected(reason, expected)) throw reason;
+async function rejects(promiseOrFn, ...args) {
+  expectsError(rejects, await settle(promiseOrFn), args[0], args[1], args.length + 1);
 }
 
-async function doesNotReject(promiseOrFn, message) {
-  const reason = await settle(promiseOrFn);
-  if (reason === NO_EXCEPTION) return;
-  raise(message || unwantedMessage('rejection', reason), reason, undefined, 'doesNotReject', doesNotReject);
+async function doesNotReject(promiseOrFn, ...args) {
+  expectsNoError(doesNotReject, await settle(promiseOrFn), ...args);
 }
 
 function checkRegExp(regexp) {

@@ -133,9 +133,14 @@ function asBuffer(bytes) {
   return bytes;
 }
 
+// The error's stack starts at the caller (alloc, allocUnsafe, ...), not at this helper.
 function checkSize(size) {
-  if (typeof size !== 'number') throw errors().invalidArgType('size', 'of type number', size);
-  if (!(size >= 0 && size <= kMaxLength)) throw errors().outOfRange('size', `>= 0 && <= ${kMaxLength}`, size);
+  let err;
+  if (typeof size !== 'number') err = errors().invalidArgType('size', 'of type number', size);
+  else if (!(size >= 0 && size <= kMaxLength)) err = errors().outOfRange('size', `>= 0 && <= ${kMaxLength}`, size);
+  else return;
+  Error.captureStackTrace(err, checkSize);
+  throw err;
 }
 
 function boundsError(message) {
@@ -180,6 +185,12 @@ function checkWriteOffset(offset) {
   if (offset !== undefined && typeof offset !== 'number') {
     throw errors().invalidArgType('offset', 'of type number', offset);
   }
+}
+
+function validateInteger(value, name, min, max) {
+  if (typeof value !== 'number') throw errors().invalidArgType(name, 'of type number', value);
+  if (!Number.isInteger(value)) throw errors().outOfRange(name, 'an integer', value);
+  if (value < min || value > max) throw errors().outOfRange(name, `>= ${min} && <= ${max}`, value);
 }
 
 function checkByteLength(byteLength) {
@@ -319,8 +330,15 @@ function byteLength(string, encoding) {
       return string.length;
     case 'utf16le':
       return string.length * 2;
-    default:
-      return encode(string, name).length;
+    case 'hex':
+      // Like Node, hex and base64 lengths assume valid input: they count characters, not what decodes.
+      return string.length >>> 1;
+    default: {
+      let n = string.length;
+      if (string.charCodeAt(n - 1) === 0x3d) n--;
+      if (n > 1 && string.charCodeAt(n - 1) === 0x3d) n--;
+      return (n * 3) >>> 2;
+    }
   }
 }
 
@@ -547,6 +565,7 @@ function writeInteger(buf, value, offset, size, min, max, littleEndian) {
 }
 
 function readUnsigned(buf, offset, size, littleEndian) {
+  if (typeof offset !== 'number') throw errors().invalidArgType('offset', 'of type number', offset);
   offset = checkOffset(buf, offset, size);
   let value = 0;
   for (let i = 0; i < size; i++) value = value * 256 + buf[littleEndian ? offset + size - 1 - i : offset + i];
@@ -683,16 +702,25 @@ class Buffer extends Uint8Array {
   }
 
   fill(value, offset, end, encoding) {
-    if (typeof offset === 'string') {
+    // Only a string value takes an encoding in place of the offsets.
+    if (typeof value === 'string' && typeof offset === 'string') {
       encoding = offset;
       offset = 0;
       end = this.length;
-    } else if (typeof end === 'string') {
+    } else if (typeof value === 'string' && typeof end === 'string') {
       encoding = end;
       end = this.length;
     }
-    if (offset === undefined) offset = 0;
-    if (end === undefined) end = this.length;
+    // Offsets are integers within the buffer, as in Node: a negative one is an error, not counted from the end.
+    if (offset === undefined) {
+      offset = 0;
+      end = this.length;
+    } else {
+      validateInteger(offset, 'offset', 0, kMaxLength);
+      if (end === undefined) end = this.length;
+      else validateInteger(end, 'end', 0, this.length);
+      if (offset >= end) return this;
+    }
     if (typeof value === 'number') return super.fill(value & 255, offset, end);
     if (typeof value === 'boolean') return super.fill(value ? 1 : 0, offset, end);
     const name = typeof value === 'string' ? checkEncoding(encoding) : undefined;
@@ -1107,8 +1135,8 @@ Buffer.compare = compare;
 Buffer.concat = concat;
 Buffer.poolSize = 8192;
 
-function invalidCharacter() {
-  const err = new Error('Invalid character');
+function invalidCharacter(message = 'Invalid character') {
+  const err = new Error(message);
   err.name = 'InvalidCharacterError';
   return err;
 }
@@ -1116,15 +1144,16 @@ function invalidCharacter() {
 // The forgiving base64 decode of the web platform: "=" is accepted only as one or two padding characters
 // of a text whose length is a multiple of four.
 function atob(input) {
-  if (arguments.length === 0) throw errors().invalidArgType('input', 'of type string', undefined);
+  if (arguments.length === 0) throw errors().codeError(TypeError, 'ERR_MISSING_ARGS', 'The "input" argument must be specified');
   let text = String(input).replace(/[\t\n\f\r ]/g, '');
   if (text.length % 4 === 0) text = text.replace(/==?$/, '');
-  if (text.length % 4 === 1 || /[^A-Za-z0-9+/]/.test(text)) throw invalidCharacter();
+  if (/[^A-Za-z0-9+/]/.test(text)) throw invalidCharacter();
+  if (text.length % 4 === 1) throw invalidCharacter('The string to be decoded is not correctly encoded.');
   return op_latin1_decode(op_base64_decode(text), false);
 }
 
 function btoa(input) {
-  if (arguments.length === 0) throw errors().invalidArgType('input', 'of type string', undefined);
+  if (arguments.length === 0) throw errors().codeError(TypeError, 'ERR_MISSING_ARGS', 'The "input" argument must be specified');
   const text = String(input);
   if (/[^\x00-\xff]/.test(text)) throw invalidCharacter();
   return op_base64_encode(op_latin1_encode(text), false);
@@ -1163,9 +1192,20 @@ function isAscii(input) {
 }
 
 function transcode(source, fromEncoding, toEncoding) {
-  const fromName = checkEncoding(fromEncoding);
-  const toName = checkEncoding(toEncoding);
-  return asBuffer(encode(decode(source, fromName), toName));
+  const fromName = normalizeEncoding(fromEncoding);
+  const toName = normalizeEncoding(toEncoding);
+  if (fromName === undefined || toName === undefined) {
+    // The same error as Node's, whose converter is asked for the unknown encoding.
+    const err = new Error('Unable to transcode Buffer [U_ILLEGAL_ARGUMENT_ERROR]');
+    err.code = 'U_ILLEGAL_ARGUMENT_ERROR';
+    err.errno = 1;
+    throw err;
+  }
+  let text = decode(source, fromName);
+  // A character the target cannot hold becomes "?", as the converter does.
+  if (toName === 'latin1') text = text.replace(/[^\x00-\xff]/gu, '?');
+  else if (toName === 'ascii') text = text.replace(/[^\x00-\x7f]/gu, '?');
+  return asBuffer(encode(text, toName));
 }
 
 internal.asBuffer = asBuffer;
@@ -1174,15 +1214,24 @@ internal.decodeBytes = (bytes, encoding) => decode(bytes, checkEncoding(encoding
 
 module.exports = {
   Buffer,
-  FastBuffer: Buffer,
   SlowBuffer: allocUnsafe,
-  kMaxLength,
-  kStringMaxLength,
-  constants: { MAX_LENGTH: kMaxLength, MAX_STRING_LENGTH: kStringMaxLength },
-  INSPECT_MAX_BYTES,
-  atob,
-  btoa,
+  transcode,
   isUtf8,
   isAscii,
-  transcode,
+  kMaxLength,
+  kStringMaxLength,
+  btoa,
+  atob,
+  constants: { MAX_LENGTH: kMaxLength, MAX_STRING_LENGTH: kStringMaxLength },
+  INSPECT_MAX_BYTES,
+  get Blob() {
+    return globalThis.Blob;
+  },
+  // No object URLs are ever made, so none resolves.
+  resolveObjectURL(id) {
+    return undefined;
+  },
+  get File() {
+    return globalThis.File;
+  },
 };

@@ -31,6 +31,8 @@ function nullCheck(value, name, propertyStyle) {
 }
 
 function checkCommand(file, args, name = 'file') {
+  internal.errors.validateString(file, name);
+  if (file.length === 0) throw internal.errors.invalidArgValue(name, file, 'cannot be empty');
   nullCheck(file, name);
   for (let i = 0; i < args.length; i++) nullCheck(args[i], `args[${i}]`);
 }
@@ -50,8 +52,17 @@ function envPairs(env) {
   return out;
 }
 
+// The working folder is a string, a Buffer or a file: URL, as for fs paths.
+function validCwd(cwd) {
+  if (cwd === undefined || cwd === null) return undefined;
+  if (typeof cwd === 'string') return cwd;
+  if (cwd instanceof Uint8Array) return internal.asBuffer(cwd).toString();
+  if (cwd instanceof URL) return require('url').fileURLToPath(cwd);
+  throw internal.errors.invalidArgType('options.cwd', 'of type string or an instance of Buffer or URL', cwd);
+}
+
 function opOptions(options) {
-  const cwd = options.cwd ? String(options.cwd) : undefined;
+  const cwd = validCwd(options.cwd) || undefined;
   nullCheck(cwd, 'options.cwd', 'must be a string, Uint8Array, or URL without null bytes');
   return {
     cwd,
@@ -72,6 +83,7 @@ function timedOutError(file) {
 }
 
 function decode(bytes, encoding) {
+  if (bytes === null) return null;
   const buf = internal.asBuffer(bytes);
   return encoding && encoding !== 'buffer' ? buf.toString(encoding) : buf;
 }
@@ -97,21 +109,36 @@ function withShell(options) {
 
 function spawnSync(file, args, options) {
   [args, options] = shiftArgs(args, options);
+  if (Array.isArray(options.stdio) && options.stdio.includes('ipc')) {
+    throw codeError(Error, 'ERR_IPC_SYNC_FORK', 'IPC cannot be used with synchronous forks');
+  }
   checkCommand(file, args);
   const opts = opOptions(options);
   let result;
   try {
     result = op_spawn_sync(file, args.map(String), opts, opInput(options.input));
   } catch (error) {
+    if (Array.isArray(error.spawnargs)) error.spawnargs = args.map(String);
     return { pid: 0, output: null, stdout: null, stderr: null, status: null, signal: null, error };
   }
   const [head, out, err] = result;
-  if (options.stdio === 'inherit') {
+  // An inherited stream reaches the parent's own stream and is not part of the result (null), as in Node.
+  const inherited = (fd) => {
+    const mode = Array.isArray(options.stdio) ? options.stdio[fd] : options.stdio;
+    return mode === 'inherit' || mode === fd;
+  };
+  let stdout = null;
+  let stderr = null;
+  if (inherited(1)) {
     if (out.byteLength) process.stdout.write(internal.asBuffer(out));
-    if (err.byteLength) process.stderr.write(internal.asBuffer(err));
+  } else {
+    stdout = decode(out, options.encoding);
   }
-  const stdout = decode(out, options.encoding);
-  const stderr = decode(err, options.encoding);
+  if (inherited(2)) {
+    if (err.byteLength) process.stderr.write(internal.asBuffer(err));
+  } else {
+    stderr = decode(err, options.encoding);
+  }
   const outcome = { pid: head.pid, output: [null, stdout, stderr], stdout, stderr, status: head.status, signal: head.signal };
   if (head.timedOut) outcome.error = timedOutError(file);
   return outcome;
@@ -135,7 +162,7 @@ function execFileSync(file, args, options) {
   if (result.error) throw result.output ? ran(result.error) : result.error;
   if (result.status !== 0) {
     let message = `Command failed: ${commandText(file, args)}`;
-    if (result.stderr.length) message += `\n${result.stderr.toString()}`;
+    if (result.stderr && result.stderr.length) message += `\n${result.stderr.toString()}`;
     throw ran(new Error(message));
   }
   return decode(result.stdout, options.encoding);
@@ -217,6 +244,7 @@ function stdioList(stdio) {
   }
   if (!Array.isArray(stdio)) throw internal.errors.invalidArgValue('stdio', stdio);
   const list = [];
+  let ipc = false;
   for (let i = 0; i < Math.max(3, stdio.length); i++) {
     let entry = stdio[i];
     if (entry === undefined || entry === null) entry = i < 3 ? 'pipe' : 'ignore';
@@ -226,7 +254,9 @@ function stdioList(stdio) {
     } else if (entry === 'pipe' || entry === 'inherit' || entry === 'ignore') {
       list.push(entry);
     } else if (entry === 'ipc') {
-      throw codeError(Error, 'ERR_NOT_SUPPORTED', 'An IPC channel to a child process is not supported by Zelk yet');
+      if (ipc) throw codeError(Error, 'ERR_IPC_ONE_PIPE', 'Child process can have only one IPC pipe');
+      ipc = true;
+      list.push(entry);
     } else if (typeof entry === 'object' && typeof entry.fd === 'number') {
       list.push(entry.fd);
     } else {
@@ -275,14 +305,26 @@ ChildProcess.prototype.spawn = function spawnChild(options) {
   this.spawnfile = file;
   this.spawnargs = options.args;
   const list = stdioList(options.stdio);
+  const serialization = options.serialization;
+  if (serialization !== undefined && serialization !== 'json' && serialization !== 'advanced') {
+    throw internal.errors.invalidArgValue('options.serialization', serialization,
+                                          "must be one of: undefined, 'json', 'advanced'");
+  }
+  const ipcFd = list.indexOf('ipc');
+  let env = envPairs(options.env);
+  if (ipcFd !== -1) {
+    // The child finds its end of the channel through the environment, as Node's children do.
+    env = { ...(env || envPairs(process.env)), NODE_CHANNEL_FD: String(ipcFd),
+            NODE_CHANNEL_SERIALIZATION_MODE: serialization || 'json' };
+  }
   let started;
   try {
     started = op_child_spawn(file, args, {
       cwd: options.cwd ? String(options.cwd) : undefined,
-      env: envPairs(options.env),
+      env,
       shell: options.shell,
       detached: !!options.detached,
-    }, list.slice(0, 3));
+    }, list);
   } catch (err) {
     if (err && typeof err.code === 'string') {
       err.errno = kErrnos[err.code] !== undefined ? kErrnos[err.code] : err.errno;
@@ -303,9 +345,15 @@ ChildProcess.prototype.spawn = function spawnChild(options) {
   this.pid = started.pid;
   const { PipeWritable, PipeReadable } = streams();
   for (let i = 0; i < list.length; i++) {
-    const id = i < 3 ? started.stdio[i] : null;
+    const id = started.stdio[i];
     if (id === null || id === undefined) {
       this.stdio.push(null);
+      continue;
+    }
+    if (i === ipcFd) {
+      this.stdio.push(null);
+      this._closesNeeded++;
+      require('_ipc').setupChannel(this, id, serialization || 'json', () => true, () => maybeClose(this));
       continue;
     }
     const stream = i === 0 ? new PipeWritable(id) : new PipeReadable(id);
@@ -345,10 +393,6 @@ ChildProcess.prototype.kill = function kill(sig) {
 
 ChildProcess.prototype.ref = function ref() {};
 ChildProcess.prototype.unref = function unref() {};
-ChildProcess.prototype.disconnect = function disconnect() {};
-ChildProcess.prototype.send = function send() {
-  throw codeError(Error, 'ERR_IPC_CHANNEL_CLOSED', 'Channel closed');
-};
 
 function normalizeSpawnArguments(file, args, options) {
   internal.errors.validateString(file, 'file');
@@ -542,16 +586,35 @@ function execFile(file, args, options, cb) {
   return child;
 }
 
+// fork(): this runtime (process.execPath) running the module, with an IPC channel on descriptor 3 unless
+// stdio places 'ipc' elsewhere.
 function fork(modulePath, args, options) {
-  if (!Array.isArray(args)) {
+  if (modulePath instanceof URL) modulePath = require('url').fileURLToPath(modulePath);
+  internal.errors.validateString(modulePath, 'modulePath');
+  nullCheck(modulePath, 'modulePath');
+  if (args === undefined || args === null) {
+    args = [];
+  } else if (typeof args === 'object' && !Array.isArray(args)) {
     options = args;
     args = [];
+  } else if (!Array.isArray(args)) {
+    throw internal.errors.invalidArgType('args', 'an instance of Array', args);
   }
-  options = { ...options };
+  if (options !== undefined && options !== null) internal.errors.validateObject(options, 'options');
+  options = { ...options, shell: false };
+  options.execPath = options.execPath || process.execPath;
   const execArgv = options.execArgv || process.execArgv;
-  const stdio = options.silent ? ['pipe', 'pipe', 'pipe'] : ['inherit', 'inherit', 'inherit'];
-  return spawn(options.execPath || process.execPath, [...execArgv, String(modulePath), ...(args || [])],
-               { ...options, stdio: options.stdio || stdio });
+  args = [...execArgv, modulePath, ...args];
+  if (typeof options.stdio === 'string') {
+    options.stdio = [options.stdio, options.stdio, options.stdio, 'ipc'];
+  } else if (!Array.isArray(options.stdio)) {
+    const mode = options.silent ? 'pipe' : 'inherit';
+    options.stdio = [mode, mode, mode, 'ipc'];
+  } else if (!options.stdio.includes('ipc')) {
+    throw codeError(Error, 'ERR_CHILD_PROCESS_IPC_REQUIRED',
+                    "Forked processes must have an IPC channel, missing value 'ipc' in options.stdio");
+  }
+  return spawn(options.execPath, args, options);
 }
 
 module.exports = {

@@ -31,10 +31,12 @@ function normalizeName(alg) {
   return name.startsWith('sha-') ? 'sha' + name.slice(4) : name;
 }
 
+// Data to hash: a string (in a known encoding, else UTF-8, as Node does) or a view; not a bare ArrayBuffer.
 function toBytes(data, encoding) {
-  if (typeof data === 'string') return internal.encodeString(data, encoding === undefined ? 'utf8' : encoding);
+  if (typeof data === 'string') {
+    return internal.encodeString(data, Buffer.isEncoding(encoding) ? encoding : 'utf8');
+  }
   if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-  if (data instanceof ArrayBuffer) return new Uint8Array(data);
   throw invalidArgType('data', kDataType, data);
 }
 
@@ -61,7 +63,7 @@ function join(chunks) {
 
 function output(bytes, encoding) {
   const buf = internal.asBuffer(bytes);
-  return encoding === undefined ? buf : buf.toString(encoding);
+  return encoding === undefined || encoding === 'buffer' ? buf : buf.toString(encoding);
 }
 
 function hashFinalized() {
@@ -89,6 +91,7 @@ class Hash {
   }
 
   copy() {
+    if (this._done) throw hashFinalized();
     const h = new Hash(this._alg);
     h._chunks = this._chunks.slice();
     return h;
@@ -97,17 +100,32 @@ class Hash {
 
 class Hmac {
   constructor(alg, key) {
+    internal.errors.validateString(alg, 'hmac');
     this._alg = normalizeName(alg);
-    this._key = toBytes(key).slice();
+    if (key !== null && typeof key === 'object' && key.type === 'secret' && typeof key.export === 'function') {
+      key = key.export();
+    }
+    this._key = cipherBytes(key, 'key', kKeyType).slice();
     this._chunks = [];
+    this._done = false;
+    // An unknown digest is refused here, as in Node, not at the first digest().
+    try {
+      op_hmac(this._alg, this._key, kEmpty);
+    } catch {
+      throw codeError(TypeError, 'ERR_CRYPTO_INVALID_DIGEST', `Invalid digest: ${alg}`);
+    }
   }
 
   update(data, encoding) {
+    if (this._done) throw hashFinalized();
     this._chunks.push(chunkOf(data, encoding));
     return this;
   }
 
+  // Like Node, a second digest() gives an empty result.
   digest(encoding) {
+    if (this._done) return output(kEmpty, encoding);
+    this._done = true;
     return output(op_hmac(this._alg, this._key, join(this._chunks)), encoding);
   }
 }
@@ -139,12 +157,14 @@ function getHashes() {
 }
 
 function randomBytes(size, cb) {
-  if (typeof size !== 'number' || !(size >= 0 && size <= kMaxRandomBytes)) {
+  if (typeof size !== 'number') throw invalidArgType('size', 'of type number', size);
+  if (!(size >= 0 && size <= kMaxRandomBytes)) {
     throw outOfRange('size', `>= 0 && <= ${kMaxRandomBytes}`, size);
   }
   const buf = internal.asBuffer(op_random_bytes(size));
   if (typeof cb === 'function') {
-    process.nextTick(cb, null, buf);
+    // Like Node's, whose bytes come from its thread pool: after this turn's ticks.
+    setImmediate(cb, null, buf);
     return undefined;
   }
   return buf;
@@ -185,7 +205,7 @@ function randomFill(buf, offset, size, cb) {
   }
   validateFunction(cb, 'callback');
   randomFillSync(buf, offset === undefined ? 0 : offset, size);
-  process.nextTick(cb, null, buf);
+  setImmediate(cb, null, buf);
 }
 
 function randomFillSync(buf, offset = 0, size) {
@@ -244,7 +264,7 @@ function randomInt(min, max, cb) {
     }
   }
   if (typeof cb === 'function') {
-    process.nextTick(cb, null, value);
+    process.nextTick(cb, undefined, value);
     return undefined;
   }
   return value;
@@ -261,8 +281,7 @@ function getRandomValues(array) {
     throw domException('The data argument must be an integer-type TypedArray', 'TypeMismatchError');
   }
   if (array.byteLength > kMaxEntropy) {
-    throw domException(`The ArrayBufferView's byte length (${array.byteLength}) exceeds the number of bytes of ` +
-                       `entropy available via this API (${kMaxEntropy})`, 'QuotaExceededError');
+    throw domException(`The requested length exceeds ${kMaxEntropy.toLocaleString('en-US')} bytes`, 'QuotaExceededError');
   }
   new Uint8Array(array.buffer, array.byteOffset, array.byteLength).set(op_random_bytes(array.byteLength));
   return array;
@@ -289,17 +308,8 @@ function timingSafeEqual(a, b) {
   return diff === 0;
 }
 
-const kSubtleDigests = ['sha1', 'sha256', 'sha384', 'sha512'];
-
-const subtle = {
-  async digest(alg, data) {
-    const name = normalizeName(typeof alg === 'string' ? alg : alg?.name);
-    if (!kSubtleDigests.includes(name)) throw domException('Unrecognized algorithm name', 'NotSupportedError');
-    const digest = op_hash(name, toBytes(data));
-    return digest.buffer.byteLength === digest.byteLength ? digest.buffer
-      : digest.buffer.slice(digest.byteOffset, digest.byteOffset + digest.byteLength);
-  },
-};
+// Web Crypto's subtle interface lives in its own module, loaded with this one.
+const { subtle, CryptoKey } = require('_webcrypto');
 
 const kBinaryType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
 const kMaxInt = 2147483647;
@@ -557,8 +567,22 @@ function createDecipheriv(cipher, key, iv, options) {
   return new Decipheriv(cipher, key, iv, options);
 }
 
-const webcrypto = { getRandomValues, randomUUID, subtle };
-Object.defineProperty(webcrypto, Symbol.toStringTag, { value: 'Crypto', configurable: true });
+// globalThis.crypto: its methods live on the prototype, as in Node (no own enumerable keys).
+class Crypto {
+  get subtle() {
+    return subtle;
+  }
+
+  getRandomValues(array) {
+    return getRandomValues(array);
+  }
+
+  randomUUID() {
+    return randomUUID();
+  }
+}
+Object.defineProperty(Crypto.prototype, Symbol.toStringTag, { value: 'Crypto', configurable: true });
+const webcrypto = new Crypto();
 
 module.exports = {
   createHash,

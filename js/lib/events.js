@@ -21,9 +21,8 @@ function checkListener(listener) {
 }
 
 function checkMaxListeners(n, name) {
-  if (typeof n !== 'number' || n < 0 || n !== n) {
-    throw internal.errors.outOfRange(name, 'a non-negative number', n);
-  }
+  if (typeof n !== 'number') throw internal.errors.invalidArgType(name, 'of type number', n);
+  if (n < 0 || n !== n) throw internal.errors.outOfRange(name, '>= 0', n);
 }
 
 function EventEmitter(opts) {
@@ -45,11 +44,11 @@ function init(opts) {
   }
   this._maxListeners = this._maxListeners || undefined;
   this[kShapeMode] = shape;
-  this[kCapture] = !!(opts && opts.captureRejections);
+  this[kCapture] = opts && opts.captureRejections !== undefined ? !!opts.captureRejections : captureRejectionsDefault;
 }
 
 EventEmitter.prototype.setMaxListeners = function setMaxListeners(n) {
-  checkMaxListeners(n, 'n');
+  checkMaxListeners(n, 'setMaxListeners');
   this._maxListeners = n;
   return this;
 };
@@ -408,7 +407,10 @@ function onceAsync(emitter, name, options) {
 }
 Object.defineProperty(onceAsync, 'name', { value: 'once' });
 
-function on(emitter, event) {
+function on(emitter, event, options) {
+  const signal = options != null ? options.signal : undefined;
+  if (signal != null && signal.aborted) throw abortError(signal);
+  const closeEvents = options != null && Array.isArray(options.close) ? options.close : [];
   const unconsumed = [];
   const pending = [];
   let error = null;
@@ -425,6 +427,20 @@ function on(emitter, event) {
     iterator.return();
   };
 
+  // One of the `close` events ends the iteration once the events before it are consumed.
+  const closeHandler = () => {
+    removeAll();
+    finished = true;
+    while (pending.length > 0) pending.shift().resolve({ value: undefined, done: true });
+  };
+  const abortListener = () => errorHandler(abortError(signal));
+  const removeAll = () => {
+    emitter.removeListener(event, eventHandler);
+    emitter.removeListener('error', errorHandler);
+    for (const name of closeEvents) emitter.removeListener(name, closeHandler);
+    if (signal != null) signal.removeEventListener('abort', abortListener);
+  };
+
   const iterator = Object.setPrototypeOf({
     next() {
       if (unconsumed.length > 0) return Promise.resolve({ value: unconsumed.shift(), done: false });
@@ -437,8 +453,7 @@ function on(emitter, event) {
       return new Promise((resolve, reject) => pending.push({ resolve, reject }));
     },
     return() {
-      emitter.removeListener(event, eventHandler);
-      emitter.removeListener('error', errorHandler);
+      removeAll();
       finished = true;
       while (pending.length > 0) pending.shift().resolve({ value: undefined, done: true });
       return Promise.resolve({ value: undefined, done: true });
@@ -450,15 +465,19 @@ function on(emitter, event) {
 
   emitter.on(event, eventHandler);
   if (event !== 'error') emitter.on('error', errorHandler);
+  for (const name of closeEvents) emitter.on(name, closeHandler);
+  if (signal != null) signal.addEventListener('abort', abortListener, { once: true });
   return iterator;
 }
 
 function getEventListeners(emitter, name) {
   if (emitter != null && typeof emitter.listeners === 'function') return emitter.listeners(name);
-  return [];
+  if (emitter instanceof internal.require('_web').EventTarget) return [];
+  throw internal.errors.invalidArgType('emitter', 'an instance of EventEmitter or EventTarget', emitter);
 }
 
 function setMaxListeners(n = defaultMaxListeners, ...targets) {
+  checkMaxListeners(n, 'setMaxListeners');
   if (targets.length === 0) {
     defaultMaxListeners = n;
     return;
@@ -476,8 +495,17 @@ EventEmitter.once = onceAsync;
 EventEmitter.on = on;
 EventEmitter.errorMonitor = kErrorMonitor;
 EventEmitter.captureRejectionSymbol = kRejection;
+// The default for emitters made without a captureRejections option.
+let captureRejectionsDefault = false;
 Object.defineProperty(EventEmitter, 'captureRejections', {
-  value: false, writable: true, enumerable: true, configurable: false,
+  enumerable: true,
+  get() {
+    return captureRejectionsDefault;
+  },
+  set(value) {
+    if (typeof value !== 'boolean') throw internal.errors.invalidArgType('EventEmitter.captureRejections', 'of type boolean', value);
+    captureRejectionsDefault = value;
+  },
 });
 Object.defineProperty(EventEmitter, 'defaultMaxListeners', {
   enumerable: true,

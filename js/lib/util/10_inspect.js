@@ -436,7 +436,8 @@ function getStringWidth(str, removeControlChars = true) {
 }
 
 function stripVTControlCharacters(str) {
-  return String(str).replace(kAnsiRegExp, '');
+  internal.errors.validateString(str, 'str');
+  return str.replace(kAnsiRegExp, '');
 }
 
 function removeColors(str) {
@@ -551,30 +552,35 @@ inspect.styles = {
 
 // The options object handed to a value's own inspection method: the context with the shared defaults laid
 // over it, then the parts of the context that describe where the value is being printed.
-function customInspectOptions(ctx, depth) {
-  const options = { ...ctx };
-  const keys = Object.keys(inspectDefaultOptions);
-  for (let i = 0; i < keys.length; i++) options[keys[i]] = inspectDefaultOptions[keys[i]];
-  options.depth = depth;
-  options.stylize = ctx.stylize;
-  options.colors = ctx.colors;
-  options.indentationLvl = ctx.indentationLvl;
-  return options;
+// The options a custom inspection method receives: the current settings, with the caller's own extra
+// options carried through as given.
+function customInspectOptions(ctx) {
+  return {
+    stylize: ctx.stylize,
+    showHidden: ctx.showHidden,
+    depth: ctx.depth === Infinity ? null : ctx.depth,
+    colors: ctx.colors,
+    customInspect: ctx.customInspect,
+    showProxy: ctx.showProxy,
+    maxArrayLength: ctx.maxArrayLength,
+    maxStringLength: ctx.maxStringLength,
+    breakLength: ctx.breakLength,
+    compact: ctx.compact,
+    sorted: ctx.sorted,
+    getters: ctx.getters,
+    numericSeparator: ctx.numericSeparator,
+    ...ctx.userOptions,
+  };
 }
 
-// The value's own inspection method when it should be called, else undefined. Lookups that throw count as
-// "no method".
+// The value's own inspection method when it should be called, else undefined. A lookup that throws reaches
+// the caller, as in Node.
 function getCustomInspect(value) {
-  try {
-    const fn = value[customInspect];
-    if (typeof fn !== 'function' || fn === inspect) return undefined;
-    const ctor = value.constructor;
-    if (ctor && ctor.prototype === value) return undefined;
-    return fn;
-  } catch (err) {
-    rethrowStackOverflow(err);
-    return undefined;
-  }
+  const fn = value[customInspect];
+  if (typeof fn !== 'function' || fn === inspect) return undefined;
+  const ctor = value.constructor;
+  if (ctor && ctor.prototype === value) return undefined;
+  return fn;
 }
 
 function formatValue(ctx, value, recurseTimes, typedArray) {
@@ -589,7 +595,7 @@ function formatValue(ctx, value, recurseTimes, typedArray) {
     const fn = getCustomInspect(value);
     if (fn !== undefined) {
       const depth = ctx.depth === Infinity ? null : ctx.depth - recurseTimes;
-      const ret = fn.call(value, depth, customInspectOptions(ctx, depth), inspect);
+      const ret = fn.call(value, depth, customInspectOptions(ctx), inspect);
       if (ret !== value) {
         if (typeof ret !== 'string') return formatValue(ctx, ret, recurseTimes);
         return ctx.indentationLvl === 0 ? ret : ret.replaceAll('\n', `\n${' '.repeat(ctx.indentationLvl)}`);
@@ -1187,7 +1193,7 @@ function formatNamespace(ctx, value, recurseTimes, keys) {
 function formatProperty(ctx, value, recurseTimes, key, type, desc) {
   let str;
   let extra = ' ';
-  desc = desc || Object.getOwnPropertyDescriptor(value, key) || { value: value[key], enumerable: false };
+  desc = desc || Object.getOwnPropertyDescriptor(value, key) || { value: value[key], enumerable: true };
   if (desc.value !== undefined) {
     const diff = (ctx.compact !== true || type !== kObjectType) ? 2 : 3;
     ctx.indentationLvl += diff;
@@ -1515,7 +1521,8 @@ function format(...args) {
 }
 
 function formatWithOptions(inspectOptions, ...args) {
-  internal.errors.validateObject(inspectOptions, 'inspectOptions');
+  // Arrays are accepted as options objects, as in Node.
+  if (!Array.isArray(inspectOptions)) internal.errors.validateObject(inspectOptions, 'inspectOptions');
   return formatWithOptionsInternal(inspectOptions, args);
 }
 

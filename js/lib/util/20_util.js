@@ -515,7 +515,6 @@ function parseArgs(config) {
     const option = options[name];
     if (option == null) continue;
     if (option.short !== undefined) shortNames[option.short] = name;
-    if (option.default !== undefined) values[name] = option.default;
   }
 
   const store = (name, value) => {
@@ -529,11 +528,19 @@ function parseArgs(config) {
       return;
     }
     const type = option === null ? undefined : option.type;
-    if (type === 'string' && typeof value !== 'string') {
-      throw internal.errors.codeError(TypeError, 'ERR_PARSE_ARGS_INVALID_OPTION_VALUE',
-                                      `Option '--${name} <value>' argument missing`);
+    if (strict) {
+      const short = option === null ? undefined : option.short;
+      const shortAndLong = `${short ? `-${short}, ` : ''}--${name}`;
+      if (type === 'string' && typeof value !== 'string') {
+        throw internal.errors.codeError(TypeError, 'ERR_PARSE_ARGS_INVALID_OPTION_VALUE',
+                                        `Option '${shortAndLong} <value>' argument missing`);
+      }
+      if (type === 'boolean' && value != null) {
+        throw internal.errors.codeError(TypeError, 'ERR_PARSE_ARGS_INVALID_OPTION_VALUE',
+                                        `Option '${shortAndLong}' does not take an argument`);
+      }
     }
-    const stored = type === 'boolean' ? true : value;
+    const stored = value === undefined ? true : value;
     if (option !== null && option.multiple) {
       if (occurred.has(name)) {
         values[name].push(stored);
@@ -579,6 +586,11 @@ function parseArgs(config) {
     } else {
       positional(arg);
     }
+  }
+  // Defaults fill in what the command line left out, after the given values, as in Node.
+  for (const name of Object.keys(options)) {
+    const option = options[name];
+    if (option != null && option.default !== undefined && values[name] === undefined) values[name] = option.default;
   }
   return { values, positionals };
 }

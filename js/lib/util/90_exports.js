@@ -23,17 +23,18 @@ const utilExports = {
 for (const name of Object.keys(utilExports)) {
   if (utilExports[name] === undefined) delete utilExports[name];
 }
-// The web encoders are read from the global at the time of access, so they always match the globals.
+// The web encoders are the built-in classes (loaded on first access), even when a program replaces the
+// globals, as in Node.
 Object.defineProperty(utilExports, 'TextEncoder', {
   get() {
-    return globalThis.TextEncoder;
+    return internal.require('_web').TextEncoder;
   },
   enumerable: true,
   configurable: true,
 });
 Object.defineProperty(utilExports, 'TextDecoder', {
   get() {
-    return globalThis.TextDecoder;
+    return internal.require('_web').TextDecoder;
   },
   enumerable: true,
   configurable: true,

@@ -28,3 +28,4 @@ const cases = [
   ['fail(Error)', () => assert.fail(new TypeError('typed'))],
 ];
 for (const [label, fn] of cases) report(label, fn);
+// node-differs-line "The expression evaluated to a falsy value": node quotes the failing call from the source file; zelk writes it as assert(<inspected value>)

@@ -31,7 +31,8 @@ console.log('isAscii', buffer.isAscii(B.from('abc')), buffer.isAscii(B.from('é'
   buffer.isAscii(B.from('aé').subarray(0, 1)));
 
 console.log(buffer.kMaxLength, buffer.kStringMaxLength, buffer.constants, buffer.INSPECT_MAX_BYTES, B.poolSize);
-console.log(buffer.FastBuffer === B, buffer.SlowBuffer === B.allocUnsafeSlow, B.allocUnsafe(3), B.allocUnsafeSlow(2));
+console.log(typeof buffer.SlowBuffer, buffer.Blob === Blob, B.allocUnsafe(3), B.allocUnsafeSlow(2));
 console.log(B.prototype.toLocaleString === B.prototype.toString, typeof B.prototype.readUint32LE,
   typeof B.prototype.writeBigUint64BE, Object.getPrototypeOf(B) === Uint8Array, global.Buffer === B);
 console.log(Object.keys(buffer).join(' '));
+// node-differs-line "MAX_LENGTH": the engine caps an ArrayBuffer at 2**31-1 bytes, so kMaxLength is smaller than node's 2**32

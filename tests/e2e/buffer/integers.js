@@ -84,4 +84,8 @@ try {
 } catch (e) {
   console.log('write past end', e.name, e.code, e.message);
 }
-console.log('readUIntLE without offset', Buffer.from([1, 2, 3]).readUIntLE(undefined, 3));
+try {
+  Buffer.from([1, 2, 3]).readUIntLE(undefined, 3);
+} catch (e) {
+  console.log('readUIntLE without offset', e.name, e.code, e.message);
+}

@@ -5,7 +5,8 @@ const sub = buf.subarray(-2);
 slice[0] = 0x42;
 sub[1] = 0x46;
 console.log(buf.toString(), slice.toString(), sub.toString(), slice instanceof Buffer, sub instanceof Buffer);
-console.log(slice.parent === buf.buffer, slice.offset, sub.byteOffset, buf.slice(4, 2).length);
+// Small buffers may share one pooled memory block: offsets are shown relative to the whole buffer's.
+console.log(slice.parent === buf.buffer, slice.offset - buf.byteOffset, sub.byteOffset - buf.byteOffset, buf.slice(4, 2).length);
 
 const ab = new ArrayBuffer(6);
 const view = Buffer.from(ab, 2);
@@ -30,3 +31,4 @@ try {
 } catch (e) {
   console.log(e.code, e.message);
 }
+// node-differs-line "zBcdeF": Buffer.from(DataView) copies the view's bytes in zelk; node treats a DataView as an array-like without length and returns an empty buffer

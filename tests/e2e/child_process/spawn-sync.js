@@ -16,7 +16,13 @@ show('input string', spawnSync('cat', [], { input: 'typed in\n', encoding: 'utf8
 show('input buffer', spawnSync('wc', ['-c'], { input: Buffer.from('xxabcxx').subarray(2, 5), encoding: 'utf8' }));
 show('input Uint8Array', spawnSync('od', ['-An', '-tx1'], { input: new Uint8Array([1, 2, 255]), encoding: 'utf8' }));
 show('options second', spawnSync('pwd', { cwd: '/', encoding: 'utf8' }));
-show('cwd URL-like String', spawnSync('pwd', [], { cwd: { toString: () => '/tmp' }, encoding: 'utf8' }));
+try {
+  spawnSync('pwd', [], { cwd: { toString: () => '/tmp' } });
+} catch (e) {
+  console.log('cwd object', e.name, e.code, e.message);
+}
+show('cwd URL', spawnSync('pwd', [], { cwd: new URL('file:///tmp'), encoding: 'utf8' }));
+show('cwd Buffer', spawnSync('pwd', [], { cwd: Buffer.from('/tmp'), encoding: 'utf8' }));
 show('env', spawnSync('sh', ['-c', 'echo "[$A][$B][$C]"'], { env: { A: 'x', B: 5, C: 'y z' }, encoding: 'utf8' }));
 process.env.ZELK_CHILD_TEST = 'inherited';
 show('env inherited', spawnSync('sh', ['-c', 'echo "$ZELK_CHILD_TEST"'], { encoding: 'utf8' }));

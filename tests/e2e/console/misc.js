@@ -11,3 +11,4 @@ console.profileEnd('p');
 console.timeStamp('t');
 const log = console.log;
 log('unbound call works');
+// node-differs: zelk's Console constructor hands back the one global console (no console bound to other streams), and console has no context() or createTask()

@@ -11,3 +11,5 @@ console.table(5);
 console.table('text');
 console.table(null);
 console.table([]);
+console.table(new Set([1,'a',{x:1}]));
+try { console.table([1], 'a'); } catch (e) { console.log(e.code, e.message); }

@@ -28,11 +28,16 @@ const forms = {
   buffer: bytes,
   uint8: new Uint8Array(bytes),
   dataview: new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength),
-  arraybuffer: new Uint8Array(bytes).buffer,
   subarray: Buffer.from('xxhello worldyy').subarray(2, 13),
 };
 for (const [form, data] of Object.entries(forms)) {
   console.log(form, crypto.createHash('sha1').update(data).digest('hex'));
+}
+// A bare ArrayBuffer is not accepted: only strings and views.
+try {
+  crypto.createHash('sha1').update(new Uint8Array(bytes).buffer);
+} catch (e) {
+  console.log('arraybuffer', e.name, e.code, e.message);
 }
 console.log('hex input', crypto.createHash('md5').update('616263', 'hex').digest('hex'));
 console.log('latin1 input', crypto.createHash('md5').update('\u00e9', 'latin1').digest('hex'));

@@ -19,7 +19,7 @@ attempt('update number', () => crypto.createHash('md5').update(42));
 attempt('update null', () => crypto.createHash('md5').update(null));
 attempt('hmac key number', () => crypto.createHmac('sha1', 7));
 attempt('digest buffer encoding', () => crypto.createHash('md5').digest('buffer'));
-attempt('unknown input encoding', () => crypto.createHash('md5').update('x', 'nope'));
+attempt('unknown input encoding', () => crypto.createHash('md5').update('x', 'nope').digest('hex'));
 
 const h = crypto.createHash('sha1');
 h.update('a');

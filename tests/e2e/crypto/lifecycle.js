@@ -1,16 +1,27 @@
-// Hash and Hmac life cycle: copies, repeated HMAC digests, chunks that change after update.
+// Hash and Hmac life cycle: copies, digests after the first, chunks that change after update.
 const crypto = require('crypto');
 
 const finished = crypto.createHash('sha256').update('ab');
 const before = finished.copy();
 console.log(finished.digest('hex'));
-console.log(finished.copy().update('c').digest('hex'));
+for (const [label, fn] of [['copy after digest', () => finished.copy()], ['update after digest', () => finished.update('c')]]) {
+  try {
+    fn();
+  } catch (e) {
+    console.log(label, e.name, e.code, e.message);
+  }
+}
 console.log(before.update('c').digest('hex') === crypto.hash('sha256', 'abc'));
 
 const mac = crypto.createHmac('sha256', 'k').update('data');
 const first = mac.digest('hex');
-console.log(first === mac.digest('hex'), mac.digest().length);
-console.log(mac.update('more').digest('hex') === crypto.createHmac('sha256', 'k').update('datamore').digest('hex'));
+// A second HMAC digest is empty; update after it throws.
+console.log(first.length, JSON.stringify(mac.digest('hex')), mac.digest().length);
+try {
+  mac.update('more');
+} catch (e) {
+  console.log('hmac update after digest', e.code);
+}
 
 // A buffer reused for every piece (the usual way of reading a file in parts) still gives the digest of
 // the pieces as they were passed in.

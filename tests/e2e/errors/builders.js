@@ -42,3 +42,4 @@ console.log(plain.constructor === Error, plain.name, Object.keys(plain).join(','
 console.log(errors.received(undefined) + '|' + errors.received('abc') + '|' + errors.received([]));
 // Builders return the error; they do not throw it.
 console.log(errors.invalidArgType('x', 'of type string', 1) instanceof TypeError);
+// node-differs: exercises zelk's internal error builders (__zelk.errors), which node does not have; each message is written to match node's

@@ -15,7 +15,9 @@ for (const [label, run] of cases) {
     run();
   } catch (err) {
     const frames = err.stack.split('\n').slice(1);
-    const first = frames[0].trim().split(' ')[1];
+    // The function's own name: V8 adds the receiver's type (Object.join), the engine does not.
+    const first = frames[0].trim().split(' ')[1].split('.').pop();
     console.log(label, err.code, first, frames.some((line) => line.includes('node:_errors')));
   }
 }
+// node-differs-line "process.chdir": node's process.chdir is a wrapper named wrappedChdir

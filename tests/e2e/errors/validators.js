@@ -32,3 +32,4 @@ try {
 } catch (err) {
   console.log(err.message);
 }
+// node-differs: exercises zelk's internal validators (__zelk.errors), which node does not have; each message is written to match node's

@@ -10,3 +10,4 @@ const e = new EventEmitter();
 e.setMaxListeners(2);
 e.on('data', () => {}).on('data', () => {}).on('data', () => {}).on('data', () => {});
 console.log('added', e.listenerCount('data'));
+// node-differs-stderr: zelk's process warnings begin with (zelk:PID) and carry no --trace-warnings hint

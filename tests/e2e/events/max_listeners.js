@@ -33,3 +33,4 @@ try {
 }
 EventEmitter.defaultMaxListeners = 3;
 console.log(new EventEmitter().getMaxListeners(), e.getMaxListeners());
+// node-differs-stderr: zelk's process warnings begin with (zelk:PID) and carry no --trace-warnings hint

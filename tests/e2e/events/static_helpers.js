@@ -7,7 +7,11 @@ const e = new EventEmitter();
 function f() {}
 e.on('x', f).once('x', f);
 console.log(listenerCount(e, 'x'), getEventListeners(e, 'x').length, getEventListeners(e, 'x')[1] === f);
-console.log(getEventListeners({}, 'x')); // Node throws here; this runtime gives an empty list.
+try {
+  getEventListeners({}, 'x');
+} catch (err) {
+  console.log(err.name, err.code, err.message);
+}
 // listenerCount falls back to the prototype method for objects without one.
 console.log(listenerCount({ _events: { x: [f, f, f] } }, 'x'));
 

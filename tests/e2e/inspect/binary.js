@@ -23,5 +23,5 @@ console.log(inspect(new ArrayBuffer(5), { maxArrayLength: 2 }));
 console.log(inspect(new ArrayBuffer(3), { maxArrayLength: 2 }));
 console.log(inspect(new Int32Array(5), { maxArrayLength: 3 }));
 const detached = new ArrayBuffer(4);
-detached.transfer();
+structuredClone(detached, { transfer: [detached] });
 console.log(inspect(detached));

@@ -28,3 +28,5 @@ console.log(inspect(new Map([[1, { a: { b: { c: 1 } } }]])));
 const it = new Set(['first', 'second']).values();
 inspect(it);
 console.log(it.next().value);
+// node-differs-line "iterator:": the engine offers no way to read the entries left in a Map or Set iterator without advancing it
+// node-differs-line "map entries:": the engine offers no way to read the entries left in a Map or Set iterator (or tell entries() from values()) without advancing it

@@ -40,5 +40,9 @@ console.log(inspect({ a: { b: { [inspect.custom]() { return 'line1\nline2'; } } 
 console.log(inspect({ wrap: { [inspect.custom](d, o, i) { return `Wrap(${i({ x: [1] }, o)})`; } } }));
 // customInspect: false disables the hook.
 console.log(inspect(new Money(3), { customInspect: false }));
-// A getter that throws on the symbol counts as no hook.
-console.log(inspect(Object.defineProperty({ a: 1 }, inspect.custom, { get() { throw new Error('x'); } })));
+// A getter that throws on the symbol: the error reaches the caller.
+try {
+  inspect(Object.defineProperty({ a: 1 }, inspect.custom, { get() { throw new Error('x'); } }));
+} catch (err) {
+  console.log('thrown:', err.message);
+}

@@ -3,8 +3,8 @@ const start = process.cwd();
 try {
   process.chdir('missing-dir-zelk');
 } catch (e) {
-  console.log(e.code, e.syscall, e.path, e.dest, e.errno < 0);
-  console.log(e.message === `ENOENT: no such file or directory, chdir ${start} -> 'missing-dir-zelk'`);
+  console.log(e.code, e.syscall, e.path === start, e.dest, e.errno < 0);
+  console.log(e.message === `ENOENT: no such file or directory, chdir '${start}' -> 'missing-dir-zelk'`);
   console.log(Object.keys(e));
 }
 console.log(process.cwd() === start);

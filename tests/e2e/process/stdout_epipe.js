@@ -21,3 +21,4 @@ function run(mode) {
 (async () => {
   for (const mode of ['listener', 'console', 'write']) await run(mode);
 })();
+// node-differs-line "console ": node drops a console.log to a closed pipe and exits 0, losing the output unnoticed; zelk reports it as the same unhandled 'error' as stdout.write (see the comment at the top)

@@ -20,3 +20,4 @@ console.log(p.x, p instanceof Point, OldPoint.prototype === Point.prototype, Obj
 const obj = { v: 9, get: util.deprecate(function () { return this.v; }, 'get() is old', 'DEP_G') };
 console.log(obj.get());
 console.log('sync done');
+// node-differs-stderr: zelk's process warnings begin with (zelk:PID) and carry no --trace-deprecation hint

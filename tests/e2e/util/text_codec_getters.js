@@ -1,4 +1,4 @@
-// util.TextEncoder and util.TextDecoder read the globals at the time of access.
+// util.TextEncoder and util.TextDecoder are the built-in classes, whatever the globals hold.
 const util = require('util');
 
 const original = Object.getOwnPropertyDescriptor(globalThis, 'TextEncoder');

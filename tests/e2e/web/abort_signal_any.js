@@ -19,9 +19,13 @@ console.log(early.reason);
 
 // Any iterable, read once; an empty one never aborts.
 const e = new AbortController();
-const fromSet = AbortSignal.any(new Set([e.signal]));
-e.abort();
-console.log(fromSet.aborted, fromSet.reason.name);
+try {
+  const fromSet = AbortSignal.any(new Set([e.signal]));
+  e.abort();
+  console.log('iterable:', fromSet.aborted, fromSet.reason.name);
+} catch (err) {
+  console.log('iterable:', err.code);
+}
 console.log(AbortSignal.any([]).aborted);
 
 // Signals made by any can be combined again.
@@ -35,3 +39,4 @@ try {
 } catch (err) {
   console.log(err.code, err.message);
 }
+// node-differs-line "iterable:": zelk takes any iterable of signals, as the web standard's sequence does; node 20 takes only an array

@@ -94,3 +94,6 @@ for (const value of [{ type: 'x' }, 'x', undefined]) {
     console.log(err.name, err.code, err.message);
   }
 }
+// node-differs-line "during:": a listener added during a dispatch waits for the next dispatch, as the DOM standard says; node 20 runs it in the same dispatch
+// node-differs-line "stop:": zelk calls an on<type> handler property of any EventTarget (after the listeners, even past stopImmediatePropagation); node has handler properties only on particular classes (AbortSignal.onabort)
+// node-differs-line "caught:": zelk calls an on<type> handler property of any EventTarget, so its exception reaches the caller; node has no such property here

@@ -18,3 +18,4 @@ target.addEventListener('x', () => Promise.resolve('fine'));
 console.log('dispatch returned', target.dispatchEvent(new Event('x')));
 console.log(seen.join());
 console.log('end of script');
+// node-differs-line "uncaught: async failure": same report, different order: node reports a rejected listener promise before a later listener's synchronous failure; zelk reports them in listener order

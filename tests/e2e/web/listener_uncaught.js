@@ -8,3 +8,4 @@ target.addEventListener('x', () => console.log('second listener'));
 target.dispatchEvent(new Event('x'));
 console.log('after dispatch');
 setTimeout(() => console.log('never printed'), 0);
+// node-differs-stderr: zelk's uncaught-error report ("Uncaught ", the inspected error, the version line) replaces node's source excerpt

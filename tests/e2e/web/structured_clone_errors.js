@@ -22,8 +22,12 @@ const causeCopy = structuredClone(withCause);
 console.log(causeCopy.cause, causeCopy.cause !== withCause.cause, Object.keys(causeCopy));
 const loop = new Error('loop');
 loop.cause = loop;
-const loopCopy = structuredClone(loop);
-console.log(loopCopy.cause === loopCopy, loopCopy !== loop);
+try {
+  const loopCopy = structuredClone(loop);
+  console.log('self cause:', loopCopy.cause === loopCopy, loopCopy !== loop);
+} catch (err) {
+  console.log('self cause:', err.message);
+}
 console.log('cause' in structuredClone(new Error('none')));
 
 // Values that cannot be cloned, alone and nested.
@@ -45,3 +49,4 @@ for (const value of cases) {
     console.log(err instanceof DOMException, err.name, err.code, err.message);
   }
 }
+// node-differs-line "self cause:": node 20 fails to read back an error that is its own cause ("Unable to deserialize cloned data"); zelk clones the cycle

@@ -27,7 +27,11 @@ console.log(show(utf8.decode(buf.subarray(1, 3))));
 console.log(show(utf8.decode(new Uint16Array([0x6968]))));
 console.log(show(utf8.decode(new DataView(buf.buffer, 1, 2))));
 console.log(show(utf8.decode(buf.buffer)));
-console.log(show(utf8.decode([0xe2, 0x82, 0xac])));
+try {
+  utf8.decode([0xe2, 0x82, 0xac]);
+} catch (err) {
+  console.log('plain array', err.name, err.code);
+}
 console.log(show(utf8.decode(Buffer.from('buffer'))));
 
 // Latin-1: every byte is the code point of the same value.
