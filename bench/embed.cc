@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   times.reserve(cycles);
   std::printf("create+destroy: RSS %ld KB after warm-up\n", rss_kb());
+  // CPU time as well as wall time: on a loaded machine the wall time mostly measures the other processes.
+  std::clock_t cpu_start = std::clock();
   for (int i = 1; i <= cycles; ++i) {
     auto t = Clock::now();
     {
@@ -89,7 +92,8 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   double sum = 0;
   for (double x : times) sum += x;
-  std::printf("create+destroy: mean %.2f ms, median %.2f ms, p95 %.2f ms  (%d cycles)\n", sum / cycles,
-              times[times.size() / 2], times[times.size() * 95 / 100], cycles);
+  double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  std::printf("create+destroy: mean %.2f ms, median %.2f ms, p95 %.2f ms wall; %.2f ms CPU  (%d cycles)\n",
+              sum / cycles, times[times.size() / 2], times[times.size() * 95 / 100], cpu_ms / cycles, cycles);
   return 0;
 }

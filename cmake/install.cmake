@@ -14,7 +14,8 @@ include(CMakePackageConfigHelpers)
 
 set(ZELK_BUNDLED zelk_runtime zelk_host zelk_api zelk_modules zelk_event zelk_engine zelk_platform zelk_core
     zelk_builtin_js zelk_builtin_src quickjs llhttp simdutf ada)
-# What the bundled code needs from the system at link time (libcurl, libcrypto and ICU are opened at run time).
+# What the bundled code needs from the system at link time (libcurl, libcrypto, ICU, zlib and brotli are
+# opened at run time).
 set(ZELK_SYSTEM_LIBS resolv ${CMAKE_DL_LIBS} m)
 
 set(ZELK_ARCHIVE ${CMAKE_BINARY_DIR}/libzelk.a)
