@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Paired timing of zelk against node: each round runs both commands back to back, in alternating order,
+under a minimal environment (env -i PATH HOME), so load on a shared machine hits both alike.
+
+  bench/paired.py [--runs N] [--warmup N] ZELK_CMD NODE_CMD
+
+Prints, per runtime, the median wall time with its min..max and interquartile range and the median peak
+RSS (from wait4), then the median of the per-round time ratios zelk/node with their spread.
+"""
+import argparse
+import os
+import shlex
+import statistics
+import subprocess
+import time
+
+
+def run(cmd, env):
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise SystemExit(f"{shlex.join(cmd)} exited with {proc.returncode}")
+    return elapsed * 1000.0, usage.ru_maxrss  # ms, KB
+
+
+def quartiles(xs):
+    if len(xs) < 4:
+        return min(xs), max(xs)
+    q = statistics.quantiles(xs, n=4)
+    return q[0], q[2]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=20)
+    ap.add_argument("--warmup", type=int, default=2)
+    ap.add_argument("zelk")
+    ap.add_argument("node")
+    a = ap.parse_args()
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/")}
+    cmds = {"zelk": shlex.split(a.zelk), "node": shlex.split(a.node)}
+    for _ in range(a.warmup):
+        for c in cmds.values():
+            run(c, env)
+    times = {"zelk": [], "node": []}
+    rss = {"zelk": [], "node": []}
+    ratios = []
+    for i in range(a.runs):
+        order = ["zelk", "node"] if i % 2 == 0 else ["node", "zelk"]
+        got = {}
+        for name in order:
+            ms, kb = run(cmds[name], env)
+            times[name].append(ms)
+            rss[name].append(kb)
+            got[name] = ms
+        ratios.append(got["zelk"] / got["node"])
+    for name in ("zelk", "node"):
+        t = times[name]
+        lo, hi = quartiles(t)
+        print(f"{name:5} {statistics.median(t):9.2f} ms  (min {min(t):.2f}, max {max(t):.2f}, IQR {lo:.2f}..{hi:.2f})"
+              f"  peak RSS {statistics.median(rss[name]) / 1024:.1f} MB   [{a.__dict__[name]}]")
+    lo, hi = quartiles(ratios)
+    print(f"ratio zelk/node time: median {statistics.median(ratios):.3f}  (IQR {lo:.3f}..{hi:.3f}, "
+          f"min {min(ratios):.3f}, max {max(ratios):.3f}; {a.runs} paired rounds)")
+
+
+if __name__ == "__main__":
+    main()
