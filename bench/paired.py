@@ -5,7 +5,8 @@ under a minimal environment (env -i PATH HOME), so load on a shared machine hits
   bench/paired.py [--runs N] [--warmup N] ZELK_CMD NODE_CMD
 
 Prints, per runtime, the median wall time with its min..max and interquartile range and the median peak
-RSS (from wait4), then the median of the per-round time ratios zelk/node with their spread.
+RSS and CPU time (from wait4), then the median of the per-round ratios zelk/node with their spread. On a
+loaded machine the CPU-time ratio is the steadier figure; wall time is the one the goals are stated in.
 """
 import argparse
 import os
@@ -23,7 +24,7 @@ def run(cmd, env):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         raise SystemExit(f"{shlex.join(cmd)} exited with {proc.returncode}")
-    return elapsed * 1000.0, usage.ru_maxrss  # ms, KB
+    return elapsed * 1000.0, usage.ru_maxrss, (usage.ru_utime + usage.ru_stime) * 1000.0  # ms, KB, CPU ms
 
 
 def quartiles(xs):
@@ -47,24 +48,30 @@ def main():
             run(c, env)
     times = {"zelk": [], "node": []}
     rss = {"zelk": [], "node": []}
+    cpu = {"zelk": [], "node": []}
     ratios = []
+    cpu_ratios = []
     for i in range(a.runs):
         order = ["zelk", "node"] if i % 2 == 0 else ["node", "zelk"]
         got = {}
         for name in order:
-            ms, kb = run(cmds[name], env)
+            ms, kb, cpu_ms = run(cmds[name], env)
             times[name].append(ms)
             rss[name].append(kb)
-            got[name] = ms
-        ratios.append(got["zelk"] / got["node"])
+            cpu[name].append(cpu_ms)
+            got[name] = (ms, cpu_ms)
+        ratios.append(got["zelk"][0] / got["node"][0])
+        cpu_ratios.append(got["zelk"][1] / max(got["node"][1], 0.001))
     for name in ("zelk", "node"):
         t = times[name]
         lo, hi = quartiles(t)
         print(f"{name:5} {statistics.median(t):9.2f} ms  (min {min(t):.2f}, max {max(t):.2f}, IQR {lo:.2f}..{hi:.2f})"
-              f"  peak RSS {statistics.median(rss[name]) / 1024:.1f} MB   [{a.__dict__[name]}]")
+              f"  CPU {statistics.median(cpu[name]):.1f} ms  peak RSS {statistics.median(rss[name]) / 1024:.1f} MB   [{a.__dict__[name]}]")
     lo, hi = quartiles(ratios)
     print(f"ratio zelk/node time: median {statistics.median(ratios):.3f}  (IQR {lo:.3f}..{hi:.3f}, "
           f"min {min(ratios):.3f}, max {max(ratios):.3f}; {a.runs} paired rounds)")
+    lo, hi = quartiles(cpu_ratios)
+    print(f"ratio zelk/node CPU time (user+sys): median {statistics.median(cpu_ratios):.3f}  (IQR {lo:.3f}..{hi:.3f})")
 
 
 if __name__ == "__main__":
