@@ -5,7 +5,7 @@ under a minimal environment (env -i PATH HOME), so load on a shared machine hits
   bench/paired.py [--runs N] [--warmup N] ZELK_CMD NODE_CMD
 
 Prints, per runtime, the median wall time with its min..max and interquartile range and the median peak
-RSS and CPU time (from wait4), then the median of the per-round ratios zelk/node with their spread. On a
+RSS (three extra runs under /usr/bin/time) and CPU time (from wait4), then the median of the per-round ratios zelk/node with their spread. On a
 loaded machine the CPU-time ratio is the steadier figure; wall time is the one the goals are stated in.
 """
 import argparse
@@ -25,6 +25,14 @@ def run(cmd, env):
     if proc.returncode != 0:
         raise SystemExit(f"{shlex.join(cmd)} exited with {proc.returncode}")
     return elapsed * 1000.0, usage.ru_maxrss, (usage.ru_utime + usage.ru_stime) * 1000.0  # ms, KB, CPU ms
+
+
+def peak_rss(cmd, env):
+    """Peak RSS in KB through /usr/bin/time: wait4's figure from this script would include the size of the
+    forked Python process before it execs."""
+    out = subprocess.run(["/usr/bin/time", "-f", "%M", *cmd], env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True).stderr
+    return int(out.strip().splitlines()[-1])
 
 
 def quartiles(xs):
@@ -63,10 +71,11 @@ def main():
         ratios.append(got["zelk"][0] / got["node"][0])
         cpu_ratios.append(got["zelk"][1] / max(got["node"][1], 0.001))
     for name in ("zelk", "node"):
+        rss[name] = [peak_rss(cmds[name], env) for _ in range(3)]
         t = times[name]
         lo, hi = quartiles(t)
         print(f"{name:5} {statistics.median(t):9.2f} ms  (min {min(t):.2f}, max {max(t):.2f}, IQR {lo:.2f}..{hi:.2f})"
-              f"  CPU {statistics.median(cpu[name]):.1f} ms  peak RSS {statistics.median(rss[name]) / 1024:.1f} MB   [{a.__dict__[name]}]")
+              f"  CPU {statistics.median(cpu[name]):.1f} ms  peak RSS {statistics.median(rss[name]) / 1024:.1f} MB (max {max(rss[name]) / 1024:.1f})   [{a.__dict__[name]}]")
     lo, hi = quartiles(ratios)
     print(f"ratio zelk/node time: median {statistics.median(ratios):.3f}  (IQR {lo:.3f}..{hi:.3f}, "
           f"min {min(ratios):.3f}, max {max(ratios):.3f}; {a.runs} paired rounds)")
