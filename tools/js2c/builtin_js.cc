@@ -1,7 +1,9 @@
 // Lookup over the generated table of embedded sources, with the ZELK_JS_DIR development switch.
 #include "core/builtin_js.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -71,10 +73,20 @@ const std::map<std::string, std::string>* dev_sources() {
 
 }  // namespace
 
+// FNV-1a over 8-byte little-endian words, then the remaining bytes: a word at a time, since start-up hashes
+// the text of every built-in it loads.
 std::uint64_t text_hash(std::string_view s) {
   std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if constexpr (std::endian::native == std::endian::big) w = std::byteswap(w);
+    h ^= w;
+    h *= 1099511628211ull;
+  }
+  for (; i < s.size(); ++i) {
+    h ^= static_cast<unsigned char>(s[i]);
     h *= 1099511628211ull;
   }
   return h;
