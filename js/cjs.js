@@ -77,7 +77,6 @@ function Module(id = '', parent) {
   this.filename = null;
   this.loaded = false;
   this.children = [];
-  this.paths = [];
   Object.defineProperty(this, 'parent', { value: parent, writable: true, enumerable: false, configurable: true });
   if (parent) parent.children.push(this);
 }
@@ -95,15 +94,20 @@ Module._resolveFilename = function _resolveFilename(request, parent) {
   return resolveFrom(request, parent);
 };
 
-Module._nodeModulePaths = function _nodeModulePaths(from) {
+// The node_modules folders looked up from an absolute folder, nearest first.
+function nodeModulePaths(absolute) {
   const paths = [];
-  const parts = requireBuiltin('path').resolve(String(from)).split('/').filter((part) => part !== '');
+  const parts = absolute.split('/').filter((part) => part !== '');
   for (let i = parts.length; i > 0; i--) {
     if (parts[i - 1] === 'node_modules') continue;
     paths.push('/' + parts.slice(0, i).join('/') + '/node_modules');
   }
   paths.push('/node_modules');
   return paths;
+}
+
+Module._nodeModulePaths = function _nodeModulePaths(from) {
+  return nodeModulePaths(requireBuiltin('path').resolve(String(from)));
 };
 
 Module.prototype._compile = function _compile(content, filename) {
@@ -117,8 +121,31 @@ function referrerOf(mod) {
   return mod && typeof mod.filename === 'string' ? mod.filename : null;
 }
 
+// A module that cannot be found names every requiring module up to the main one, as Node does.
+function withRequireStack(err, id, parent) {
+  if (err === null || typeof err !== 'object' || err.code !== 'MODULE_NOT_FOUND' || !parent) return err;
+  const stack = [];
+  for (let m = parent; m && typeof m.filename === 'string' && stack.length < 1000; m = m.parent) {
+    stack.push(m.filename);
+  }
+  if (stack.length === 0) return err;
+  const old = err.message;
+  err.message = `${String(old).split('\nRequire stack:')[0]}\nRequire stack:\n- ${stack.join('\n- ')}`;
+  if (typeof err.stack === 'string' && err.stack.includes(old)) err.stack = err.stack.replace(old, err.message);
+  err.requireStack = stack;
+  return err;
+}
+
+function resolveRequest(id, parent) {
+  try {
+    return op_module_resolve(id, referrerOf(parent), 'require');
+  } catch (err) {
+    throw withRequireStack(err, id, parent);
+  }
+}
+
 function loadFrom(id, parent) {
-  const resolved = op_module_resolve(id, referrerOf(parent), 'require');
+  const resolved = resolveRequest(id, parent);
   if (resolved.startsWith('node:')) return requireBuiltin(resolved.slice(5));
   return loadFile(resolved, parent, false).exports;
 }
@@ -134,6 +161,8 @@ function loadFile(filename, parent, isMain) {
   const mod = new Module(isMain ? '.' : filename, parent);
   mod.filename = filename;
   mod.path = dirname(filename);
+  // The node_modules folders a bare request from this module is looked up in, as Node lists them.
+  mod.paths = mod.path.startsWith('/') ? nodeModulePaths(mod.path) : [];
   if (isMain) mainModule = mod;
   // Cached before it runs, so a cycle sees the partial exports.
   cache[filename] = mod;
@@ -254,7 +283,7 @@ function validateId(id) {
 
 // A built-in keeps its "node:" prefix only when the id had it.
 function resolveFrom(id, parent) {
-  const resolved = op_module_resolve(id, referrerOf(parent), 'require');
+  const resolved = resolveRequest(id, parent);
   if (resolved.startsWith('node:') && !id.startsWith('node:')) return resolved.slice(5);
   return resolved;
 }

@@ -9,12 +9,15 @@
     configurable: false,
     writable: false,
   });
+  const kErrorKeyOrder = ['errno', 'code', 'syscall', 'path', 'dest', 'address', 'port'];
   internal.makeError = function makeError(cls, message, props) {
     const C = typeof globalThis[cls] === 'function' ? globalThis[cls] : Error;
     const err = new C(message);
     if (Error.captureStackTrace) Error.captureStackTrace(err, internal.makeError);
     if (props) {
-      for (const key of Object.keys(props)) err[key] = props[key];
+      // System errors list their fields in Node's order: errno, code, syscall, then the paths or address.
+      for (const key of kErrorKeyOrder) if (key in props) err[key] = props[key];
+      for (const key of Object.keys(props)) if (!kErrorKeyOrder.includes(key)) err[key] = props[key];
     }
     return err;
   };

@@ -7,7 +7,7 @@
 // of them). The fetch classes (Blob, Headers, Request, Response, fetch) sit at the end; fetch sends HTTP and
 // HTTPS requests through op_fetch and answers data: URLs itself.
 
-const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_read, op_fetch_cancel } = internal.ops;
+const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_read, op_fetch_write, op_fetch_cancel } = internal.ops;
 const { atob, btoa } = require('buffer');
 
 // The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
@@ -764,11 +764,13 @@ function copyBytes(bytes) {
   return copy;
 }
 
+// A part is a Blob, a buffer source or anything else as its string, as the web standard converts it.
 function blobPartBytes(part) {
   if (part instanceof Blob) return part._bytes;
   if (typeof part === 'string') return utf8Bytes(part);
   if (ArrayBuffer.isView(part)) return new Uint8Array(part.buffer, part.byteOffset, part.byteLength);
-  return new Uint8Array(part);
+  if (part instanceof ArrayBuffer) return new Uint8Array(part);
+  return utf8Bytes(String(part));
 }
 
 class Blob {
@@ -793,6 +795,12 @@ class Blob {
 
   get type() {
     return this._type;
+  }
+
+  // Shown as Node shows a Blob: its size and type.
+  [Symbol.for('nodejs.util.inspect.custom')](depth, options, inspect) {
+    if (depth < 0) return this;
+    return `${this.constructor.name} ${inspect({ size: this.size, type: this.type }, options)}`;
   }
 
   async text() {
@@ -953,11 +961,16 @@ function bodyBytes(value, headers) {
     bytes = value._bytes;
     type = value._type;
   } else if (ArrayBuffer.isView(value)) {
-    bytes = new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    // A copy: later changes to the caller's memory do not reach the body.
+    bytes = new Uint8Array(value.buffer, value.byteOffset, value.byteLength).slice();
   } else if (value instanceof ArrayBuffer) {
-    bytes = new Uint8Array(value);
-  } else {
+    bytes = new Uint8Array(value).slice();
+  } else if (typeof value.getReader === 'function') {
     bytes = utf8Bytes(value);
+  } else {
+    // Any other value is sent as its string, as text.
+    bytes = utf8Bytes(String(value));
+    type = 'text/plain;charset=UTF-8';
   }
   if (type !== '' && !headers.has('content-type')) headers.set('content-type', type);
   return bytes;
@@ -1112,6 +1125,8 @@ function parseRequestUrl(input) {
   return parsed.href;
 }
 
+const kNormalizedMethods = new Set(['DELETE', 'GET', 'HEAD', 'OPTIONS', 'POST', 'PUT']);
+
 class Request extends Body {
   constructor(input, init = {}) {
     super();
@@ -1120,7 +1135,10 @@ class Request extends Body {
     let method = 'GET';
     if (init.method !== undefined) method = init.method;
     else if (source) method = source._method;
-    this._method = String(method).toUpperCase();
+    // Only the standard methods are normalised to upper case ("patch" stays as given), as fetch says.
+    method = String(method);
+    const upper = method.toUpperCase();
+    this._method = kNormalizedMethods.has(upper) ? upper : method;
     this._headers = new Headers(init.headers ? init.headers : source?._headers);
     this._redirect = init.redirect !== undefined ? init.redirect : source ? source._redirect : 'follow';
     this._signal = init.signal !== undefined && init.signal !== null ? init.signal :
@@ -1267,12 +1285,35 @@ function fetchFailed(cause) {
   return new TypeError('fetch failed', { cause });
 }
 
+// The bytes of percent-encoded text: a "%" not followed by two hex digits stays as it is.
+function percentDecode(text) {
+  const input = utf8Bytes(text);
+  const out = new Uint8Array(input.length);
+  let n = 0;
+  const hex = (b) => (b >= 0x30 && b <= 0x39 ? b - 0x30 : (b | 0x20) >= 0x61 && (b | 0x20) <= 0x66 ? (b | 0x20) - 0x57 : -1);
+  for (let i = 0; i < input.length; i++) {
+    const b = input[i];
+    if (b === 0x25 && i + 2 < input.length && hex(input[i + 1]) >= 0 && hex(input[i + 2]) >= 0) {
+      out[n++] = hex(input[i + 1]) * 16 + hex(input[i + 2]);
+      i += 2;
+    } else {
+      out[n++] = b;
+    }
+  }
+  return out.subarray(0, n);
+}
+
 function dataUrlResponse(text) {
   const match = kDataUrl.exec(text);
   if (match === null) throw new TypeError('Invalid data: URL: there is no comma before the data');
-  const data = decodeURIComponent(match[3]);
-  const bytes = match[2] ? require('buffer').Buffer.from(data, 'base64') : utf8Bytes(data);
-  return new Response(bytes, { headers: { 'content-type': match[1] || 'text/plain;charset=US-ASCII' } });
+  const raw = percentDecode(match[3]);
+  const bytes = match[2] ? require('buffer').Buffer.from(internal.decodeBytes(raw, 'latin1'), 'base64') : raw;
+  const response = new Response(bytes, { headers: { 'content-type': match[1] || 'text/plain;charset=US-ASCII' } });
+  // A data: URL answers as the network would: "basic", "OK", and the URL itself.
+  response._statusText = 'OK';
+  response._type = 'basic';
+  response._url = text;
+  return response;
 }
 
 // Rejects with the signal's reason once it aborts, and stops the native transfer, so that nothing more is
@@ -1336,11 +1377,34 @@ function requestHeaders(req) {
 
 let lastFetchToken = 0;
 
-// Resolves with [head, token] once the response's head is in; its body is then read by token.
-function send(url, method, headers, body, redirect, signal) {
+// Resolves with [head, token] once the response's head is in; its body is then read by token. A stream
+// body (`upload`) is sent chunked as the stream gives it, each part once the one before has gone out.
+function send(url, method, headers, body, redirect, signal, upload) {
   const token = ++lastFetchToken;
-  const pending = op_fetch(url, method, headers, body, redirect, token, true).then(([head]) => [head, token]);
+  const pending = op_fetch(url, method, headers, body, redirect, token, true, upload !== undefined)
+    .then(([head]) => [head, token]);
+  if (upload !== undefined) pumpUpload(upload, token);
   return Promise.race([pending, whenAborted(signal, token)]);
+}
+
+async function pumpUpload(stream, token) {
+  const reader = stream.getReader();
+  let value;
+  let done;
+  try {
+    for (;;) {
+      ({ value, done } = await reader.read());
+      if (done) break;
+      if (!(value instanceof Uint8Array)) throw new TypeError('Received non-Uint8Array chunk');
+      await op_fetch_write(token, value);
+    }
+  } catch (err) {
+    // The stream failed (the request is then cancelled), or the request ended before the body did.
+    reader.cancel(err).catch(() => {});
+    op_fetch_cancel(token);
+    return;
+  }
+  op_fetch_write(token).catch(() => {});
 }
 
 const kRedirectStatus = new Set([301, 302, 303, 307, 308]);
@@ -1384,11 +1448,8 @@ async function fetch(input, init = {}) {
   }
   let headers;
   try {
-    // A stream body is gathered before the request goes out.
-    if (req[kStream] != null) {
-      if (req.bodyUsed || req[kStream].locked) throw new TypeError('Body is unusable: Body has already been read');
-      req._bytes = await readAll(req[kStream]);
-      req[kStream] = null;
+    if (req[kStream] != null && (req.bodyUsed || req[kStream].locked)) {
+      throw new TypeError('Body is unusable: Body has already been read');
     }
     headers = requestHeaders(req);
   } catch (err) {
@@ -1402,9 +1463,16 @@ async function fetch(input, init = {}) {
     // another origin; requests with one follow their redirects here instead, dropping it (with the other
     // credentials) when the origin changes.
     if (req._redirect === 'follow' && req._headers.has('proxy-authorization')) {
+      // Redirects are followed here, resending the body: a stream body is gathered first.
+      if (req[kStream] != null) {
+        req._bytes = await readAll(req[kStream]);
+        req[kStream] = null;
+      }
       result = await followHere(req, headers, signal);
     } else {
-      result = await send(req._url, req._method, headers, req._bytes ?? undefined, req._redirect, signal);
+      const upload = req[kStream] ?? undefined;
+      req[kStream] = null;
+      result = await send(req._url, req._method, headers, req._bytes ?? undefined, req._redirect, signal, upload);
     }
   } catch (err) {
     if (signal.aborted) throw signal.reason;

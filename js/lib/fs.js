@@ -100,10 +100,10 @@ const kStatFields = ['dev', 'mode', 'nlink', 'uid', 'gid', 'rdev', 'blksize', 'i
 class Stats {
   constructor(record) {
     for (const key of kStatFields) this[key] = record[key];
-    this.atime = new Date(this.atimeMs);
-    this.mtime = new Date(this.mtimeMs);
-    this.ctime = new Date(this.ctimeMs);
-    this.birthtime = new Date(this.birthtimeMs);
+    this.atime = new Date(Math.round(this.atimeMs));
+    this.mtime = new Date(Math.round(this.mtimeMs));
+    this.ctime = new Date(Math.round(this.ctimeMs));
+    this.birthtime = new Date(Math.round(this.birthtimeMs));
   }
 
   isFile() { return (this.mode & constants.S_IFMT) === 0o100000; }
@@ -134,9 +134,17 @@ class Dirent {
 
 // ---- Argument conversion ----
 
+// A NUL would end the path early in the system call: such paths are refused, as in Node.
+function withoutNul(path, original, name) {
+  if (path.includes('\u0000')) {
+    throw internal.errors.invalidArgValue(name, original, 'must be a string, Uint8Array, or URL without null bytes');
+  }
+  return path;
+}
+
 function toPath(value, name = 'path') {
-  if (typeof value === 'string') return value;
-  if (value instanceof Uint8Array) return internal.decodeBytes(value, 'utf8');
+  if (typeof value === 'string') return withoutNul(value, value, name);
+  if (value instanceof Uint8Array) return withoutNul(internal.decodeBytes(value, 'utf8'), value, name);
   if (value !== null && typeof value === 'object' && 'href' in value && 'protocol' in value) {
     if (value.protocol !== 'file:') {
       throw internal.errors.codeError(TypeError, 'ERR_INVALID_URL_SCHEME', 'The URL must be of scheme file');
@@ -198,8 +206,11 @@ function isFdNumber(value, checkSign) {
   return true;
 }
 
+// A descriptor is a 32-bit integer from 0 up, as Node checks it.
 function validateFd(fd) {
   internal.errors.validateNumber(fd, 'fd');
+  if (!Number.isInteger(fd)) throw internal.errors.outOfRange('fd', 'an integer', fd);
+  if (fd < 0 || fd > 2147483647) throw internal.errors.outOfRange('fd', '>= 0 && <= 2147483647', fd);
 }
 
 function validateView(buffer) {
@@ -215,8 +226,14 @@ function validateRange(offset, length, size) {
   if (offset + length > size) throw errors.outOfRange('length', `<= ${size - offset}`, length);
 }
 
+const kStringFlags = new Set(['r', 'r+', 'rs', 'sr', 'rs+', 'sr+', 'w', 'wx', 'xw', 'w+', 'wx+', 'xw+', 'a', 'ax',
+  'xa', 'as', 'sa', 'a+', 'ax+', 'xa+', 'as+', 'sa+']);
+
 function openFlags(flags) {
-  if (typeof flags === 'string') return flags;
+  if (typeof flags === 'string') {
+    if (!kStringFlags.has(flags)) throw internal.errors.invalidArgValue('flags', flags);
+    return flags;
+  }
   if (typeof flags === 'number') {
     const name = kNumericFlags.get(flags & ~kSyncBits);
     if (name === undefined) throw internal.errors.invalidArgValue('flags', flags);
@@ -331,8 +348,39 @@ function rmArgs(path, options) {
   return [p, !!o.recursive, !!o.force];
 }
 
+// Node reports a folder given to rm without recursive as a SystemError whose details sit in `info`.
+function rmSystemError(err) {
+  if (err === null || typeof err !== 'object' || err.code !== 'ERR_FS_EISDIR' || err.syscall !== 'rm') return err;
+  const info = { code: 'EISDIR', message: 'is a directory', path: err.path, syscall: 'rm', errno: err.errno };
+  const out = new Error(err.message);
+  Object.defineProperty(out, 'name', { value: 'SystemError', writable: true, configurable: true });
+  out.code = 'ERR_FS_EISDIR';
+  out.info = info;
+  for (const key of ['errno', 'syscall', 'path']) {
+    Object.defineProperty(out, key, {
+      enumerable: true,
+      configurable: true,
+      get: () => info[key],
+      set: (value) => {
+        info[key] = value;
+      },
+    });
+  }
+  out.toString = function toString() {
+    return `${this.name} [${this.code}]: ${this.message}`;
+  };
+  Object.defineProperty(out, 'toString', { enumerable: false });
+  out.stack = `SystemError [ERR_FS_EISDIR]: ${err.message}${String(err.stack).slice(String(err.stack).indexOf('\n'))}`;
+  Object.defineProperty(out, 'stack', { enumerable: false });
+  return out;
+}
+
 function rmSync(path, options) {
-  op_fs_rm(...rmArgs(path, options));
+  try {
+    op_fs_rm(...rmArgs(path, options));
+  } catch (err) {
+    throw rmSystemError(err);
+  }
 }
 
 function rmdirSync(path, options) {
@@ -420,12 +468,13 @@ async function appendFile(path, data, options) {
 }
 
 async function stat(path, options) {
-  const record = await op_fs_stat_async(toPath(path), false, throwIfNoEntryOf(options));
+  // Only the synchronous forms take throwIfNoEntry, as in Node.
+  const record = await op_fs_stat_async(toPath(path), false, undefined);
   return record === undefined ? undefined : new Stats(record);
 }
 
 async function lstat(path, options) {
-  const record = await op_fs_stat_async(toPath(path), true, throwIfNoEntryOf(options));
+  const record = await op_fs_stat_async(toPath(path), true, undefined);
   return record === undefined ? undefined : new Stats(record);
 }
 
@@ -442,7 +491,11 @@ async function readdir(path, options) {
 }
 
 async function rm(path, options) {
-  await op_fs_rm_async(...rmArgs(path, options));
+  try {
+    await op_fs_rm_async(...rmArgs(path, options));
+  } catch (err) {
+    throw rmSystemError(err);
+  }
 }
 
 async function rmdir(path, options) {
@@ -505,7 +558,8 @@ function callOut(cb, args) {
 
 function withCallback(promiseFn, name = promiseFn.name) {
   const fn = function (...args) {
-    const cb = args.pop();
+    // Without a function last, the callback is missing: reported as undefined, as Node does.
+    const cb = typeof args[args.length - 1] === 'function' ? args.pop() : undefined;
     internal.errors.validateFunction(cb, 'cb');
     promiseFn(...args).then((value) => callOut(cb, [null, value]), (err) => callOut(cb, [err]));
   };
@@ -565,7 +619,8 @@ function cpInner(src, dest, options, ancestors) {
   const kind = srcStat.mode & constants.S_IFMT;
   if (kind === constants.S_IFDIR) {
     if (!options.recursive) {
-      throw internal.errors.codeError(Error, 'ERR_FS_EISDIR', `Recursive option is required to copy a directory: ${src}`);
+      throw cpError('ERR_FS_EISDIR', `Path is a directory: cp returned EISDIR (${src} is a directory (not copied)) ${src}`,
+        { errno: 21, syscall: 'cp', path: src });
     }
     const id = `${srcStat.dev}:${srcStat.ino}`;
     if (ancestors.includes(id)) {
@@ -742,7 +797,7 @@ class FileHandle {
 
   async write(data, ...rest) {
     const bytesWritten = writeSync(this.fd, data, ...rest);
-    return { bytesWritten, buffer: data };
+    return { __proto__: null, bytesWritten, buffer: data };
   }
 
   async read(buffer, offset, length, position) {

@@ -142,7 +142,7 @@ TEST_F(EngineTest, ErrorObjects) {
   EXPECT_EQ(eval("try { internal.ops.op_need_number(NaN) } catch (e) { e.code }"), "\"ERR_INVALID_ARG_TYPE\"");
   EXPECT_EQ(eval("try { internal.ops.op_missing_file('data.txt') } catch (e) {"
                  " [e.message, Object.keys(e), e.errno < 0, e instanceof Error] }"),
-            "[\"ENOENT: no such file or directory, open 'data.txt'\",[\"code\",\"errno\",\"path\",\"syscall\"],"
+            "[\"ENOENT: no such file or directory, open 'data.txt'\",[\"errno\",\"code\",\"syscall\",\"path\"],"
             "true,true]");
   EXPECT_EQ(eval("const e = internal.makeError('TypeError', 'm', {code: 'X'}); [e instanceof TypeError, e.code]"),
             "[true,\"X\"]");

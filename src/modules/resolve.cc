@@ -93,6 +93,14 @@ std::optional<std::string> probe(const std::string& path, Context& cx) {
   return probe_directory(path, cx);
 }
 
+// For an import that names a file without its extension or a directory: what require would have found,
+// offered as Node offers it ("Did you mean to import ...?"), relative to the importing module's folder.
+std::string import_hint(const std::string& candidate, const std::string& base, Context& cx) {
+  std::optional<std::string> found = is_dir(candidate) ? probe_directory(candidate, cx) : probe_file(candidate);
+  if (!found || !found->starts_with(base + "/")) return "";
+  return "\nDid you mean to import \"./" + found->substr(base.size() + 1) + "\"?";
+}
+
 std::span<const std::string_view> conditions(Mode mode) {
   return mode == Mode::Require ? std::span<const std::string_view>(kRequireConditions)
                                : std::span<const std::string_view>(kImportConditions);
@@ -229,6 +237,14 @@ std::expected<std::string, OpError> resolve_package(std::string_view specifier,
       if (pkg && pkg->exports) {
         auto target = resolve_exports(*pkg->exports, subpath, package_dir, cx.mode);
         if (target && is_file(*target)) return canonicalize(*target);
+        if (!target) {
+          // A subpath the package does not export is refused as such, as in Node.
+          std::string json = join_path(package_dir, "package.json");
+          std::string message = subpath == "." ? "No \"exports\" main defined in " + json
+                                               : "Package subpath '" + subpath + "' is not defined by \"exports\" in " + json;
+          if (cx.mode == Mode::Import && referrer) message += " imported from " + std::string(*referrer);
+          return std::unexpected(OpError::make("Error", std::move(message)).with_code("ERR_PACKAGE_PATH_NOT_EXPORTED"));
+        }
         return std::unexpected(not_found(specifier, referrer, base, cx.mode, std::nullopt));
       }
       std::string candidate = normalize_path(join_path(package_dir, subpath));
@@ -483,11 +499,13 @@ std::expected<std::string, OpError> resolve(std::string_view specifier, std::opt
     if (mode == Mode::Import && is_dir(candidate)) {
       std::string message = "Directory import '" + candidate +
                             "' is not supported resolving ES modules imported from " +
-                            (referrer ? std::string(*referrer) : std::string());
+                            (referrer ? std::string(*referrer) : std::string()) + import_hint(candidate, base, cx);
       return std::unexpected(OpError::make("Error", std::move(message)).with_code("ERR_UNSUPPORTED_DIR_IMPORT"));
     }
     if (auto found = probe(candidate, cx)) return canonicalize(*found);
-    return std::unexpected(not_found(specifier, referrer, base, mode, candidate));
+    OpError e = not_found(specifier, referrer, base, mode, candidate);
+    if (mode == Mode::Import) e.message += import_hint(candidate, base, cx);
+    return std::unexpected(std::move(e));
   }
   if (specifier.starts_with("#")) return resolve_imports(specifier, referrer, base, cx);
   return resolve_package(specifier, referrer, base, cx);

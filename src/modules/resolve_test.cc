@@ -161,17 +161,17 @@ TEST_F(ResolveTest, ResolvesSpecifiers) {
       {"exp/feat/special/x", "main.js", R, "node_modules/exp/special/x.js"},
       {"exp/data", "main.js", R, "node_modules/exp/data.json"},
       {"exp/arr", "main.js", R, "node_modules/exp/arr.js"},
-      {"exp/import-only", "main.js", R, "!MODULE_NOT_FOUND"},
+      {"exp/import-only", "main.js", R, "!ERR_PACKAGE_PATH_NOT_EXPORTED"},
       {"exp/import-only", "main.js", I, "node_modules/exp/i.mjs"},
       {"exp/nested", "main.js", R, "node_modules/exp/n.cjs"},
       {"exp/nested", "main.js", I, "node_modules/exp/n.mjs"},
-      {"exp/hidden.js", "main.js", R, "!MODULE_NOT_FOUND"},
+      {"exp/hidden.js", "main.js", R, "!ERR_PACKAGE_PATH_NOT_EXPORTED"},
       {"exp/gone", "main.js", R, "!MODULE_NOT_FOUND"},
-      {"exp/outside", "main.js", R, "!MODULE_NOT_FOUND"},
+      {"exp/outside", "main.js", R, "!ERR_PACKAGE_PATH_NOT_EXPORTED"},
       {"sugar", "main.js", R, "node_modules/sugar/main.js"},
-      {"sugar/x", "main.js", R, "!MODULE_NOT_FOUND"},
+      {"sugar/x", "main.js", R, "!ERR_PACKAGE_PATH_NOT_EXPORTED"},
       // A package with exports ends the search: the outer node_modules is not tried.
-      {"shadowed/hidden.js", "deep/er/main.js", R, "!MODULE_NOT_FOUND"},
+      {"shadowed/hidden.js", "deep/er/main.js", R, "!ERR_PACKAGE_PATH_NOT_EXPORTED"},
       {"shadowed/hidden.js", "main.js", R, "node_modules/shadowed/hidden.js"},
       // Imports: exact keys, conditions, patterns, bare targets; each package sees its own map only.
       {"#u", "app/sub/main.js", R, "app/lib/u.js"},
@@ -221,7 +221,8 @@ TEST_F(ResolveTest, ErrorMessages) {
       {"nope", true, Mode::Import, "Cannot find package 'nope' imported from " + main},
       {"./nope", true, Mode::Import, "Cannot find module '" + root_ + "/probe/nope' imported from " + main},
       {"./e", true, Mode::Import,
-       "Directory import '" + root_ + "/probe/e' is not supported resolving ES modules imported from " + main},
+       "Directory import '" + root_ + "/probe/e' is not supported resolving ES modules imported from " + main +
+           "\nDid you mean to import \"./e/lib/start.js\"?"},
       {"node:nope", true, Mode::Require, "No such built-in module: node:nope"},
   };
   for (const Msg& c : cases) {

@@ -54,8 +54,28 @@ std::optional<std::uint64_t> position_arg(OpArgs args, std::size_t i) {
   return std::nullopt;
 }
 
-int seek_to(int fd, std::uint64_t position) {
-  return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0 ? errno : 0;
+// Transfers at a given position leave the descriptor's own position where it was (pread/pwrite), as in
+// Node: a positioned read followed by a plain one goes on from where the plain reads were.
+long read_at(int fd, std::uint8_t* data, std::size_t size, std::uint64_t position) {
+  for (;;) {
+    ssize_t n = ::pread(fd, data, size, static_cast<off_t>(position));
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int write_all_at(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t position) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(position));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    position += static_cast<std::uint64_t>(n);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -121,9 +141,6 @@ OpResult op_fs_read_fd(OpState& state, OpArgs args) {
     auto it = table.files.find(*fd);
     if (it == table.files.end()) return std::unexpected(detail::bad_descriptor("read"));
     sys_fd = it->second.get();
-    if (position) {
-      if (int err = seek_to(sys_fd, *position); err != 0) return std::unexpected(OpError::io(err, "read"));
-    }
   }
   Bytes buf;
   try {
@@ -131,7 +148,8 @@ OpResult op_fs_read_fd(OpState& state, OpArgs args) {
   } catch (const std::bad_alloc&) {
     return std::unexpected(OpError::io(ENOMEM, "read"));
   }
-  long n = detail::read_some(sys_fd, buf.data(), buf.size());
+  long n = position && *fd != 0 ? read_at(sys_fd, buf.data(), buf.size(), *position)
+                                 : detail::read_some(sys_fd, buf.data(), buf.size());
   if (n < 0) {
     // A process without standard input reads it as empty.
     if (sys_fd == 0 && n == -EBADF) return OpValue(Bytes());
@@ -157,12 +175,9 @@ OpResult op_fs_write_fd(OpState& state, OpArgs args) {
   auto it = table.files.find(*fd);
   if (it == table.files.end()) return std::unexpected(detail::bad_descriptor("write"));
   const int sys_fd = it->second.get();
-  if (position) {
-    if (int err = seek_to(sys_fd, *position); err != 0) return std::unexpected(OpError::io(err, "write"));
-  }
-  if (int err = detail::write_all(sys_fd, data->data(), data->size()); err != 0) {
-    return std::unexpected(OpError::io(err, "write"));
-  }
+  const int err = position ? write_all_at(sys_fd, data->data(), data->size(), *position)
+                           : detail::write_all(sys_fd, data->data(), data->size());
+  if (err != 0) return std::unexpected(OpError::io(err, "write"));
   return OpValue(static_cast<unsigned long>(data->size()));
 }
 
@@ -171,8 +186,10 @@ OpResult op_fs_fstat(OpState& state, OpArgs args) {
   if (!fd) return std::unexpected(fd.error());
   Fds& table = state.get<Fds>();
   auto it = table.files.find(*fd);
-  if (it == table.files.end()) return std::unexpected(detail::bad_descriptor("fstat"));
-  auto st = platform::stat_fd(it->second.get());
+  // The standard streams are not in the table but can be described, as in Node.
+  const bool standard = it == table.files.end() && *fd >= 0 && *fd <= 2;
+  if (it == table.files.end() && !standard) return std::unexpected(detail::bad_descriptor("fstat"));
+  auto st = platform::stat_fd(standard ? static_cast<int>(*fd) : it->second.get());
   if (!st) return std::unexpected(OpError::io(st.error(), "fstat"));
   return detail::stat_record(*st);
 }

@@ -132,7 +132,7 @@ TEST_F(FsOps, DescriptorTable) {
       {op_fs_close, {OpValue(-1)}, "EBADF: bad file descriptor, close"},
       {op_fs_read_fd, {OpValue(1), OpValue(4)}, "EBADF: bad file descriptor, read"},
       {op_fs_write_fd, {OpValue(0), OpValue("x")}, "EBADF: bad file descriptor, write"},
-      {op_fs_fstat, {OpValue(2)}, "EBADF: bad file descriptor, fstat"},
+      {op_fs_fstat, {OpValue(7)}, "EBADF: bad file descriptor, fstat"},
   };
   for (const auto& b : bad) {
     auto r = call(b.fn, b.args, &state_);
@@ -143,6 +143,7 @@ TEST_F(FsOps, DescriptorTable) {
     EXPECT_EQ(prop(r.error(), "path"), "<none>");
   }
   EXPECT_TRUE(call(op_fs_close, {OpValue(0)}, &state_));  // standard streams close silently
+  EXPECT_TRUE(call(op_fs_fstat, {OpValue(2)}, &state_));  // and can be described
 
   for (const char* flags : {"rw", ""}) {
     auto r = open(OpValue(flags));
@@ -164,15 +165,15 @@ TEST_F(FsOps, ReadWriteThroughDescriptors) {
   EXPECT_EQ(read_fd(4), "abcd");
   EXPECT_EQ(read_fd(100), "ef");
   EXPECT_EQ(read_fd(100), "");
-  // A positional read moves the position: the next plain read continues after it.
+  // Positional transfers leave the position alone: plain ones go on from the end.
   EXPECT_EQ(read_fd(2, OpValue(0)), "ab");
-  EXPECT_EQ(read_fd(1), "c");
+  EXPECT_EQ(read_fd(1), "");
   EXPECT_EQ(*call(op_fs_write_fd, {*fd, OpValue("XY"), OpValue(0)}, &state_), OpValue(2));
   EXPECT_EQ(*call(op_fs_write_fd, {*fd, OpValue(Bytes{'1'})}, &state_), OpValue(1));
-  EXPECT_EQ(read("f"), "XY1def");
+  EXPECT_EQ(read("f"), "XYcdef1");
   auto st = call(op_fs_fstat, {*fd}, &state_);
   ASSERT_TRUE(st);
-  EXPECT_EQ(*st->json().find("size"), Json(6));
+  EXPECT_EQ(*st->json().find("size"), Json(7));
   EXPECT_TRUE(call(op_fs_close, {*fd}, &state_));
 }
 
@@ -194,7 +195,7 @@ TEST_F(FsOps, Errors) {
       {"read missing", [&] { return call(op_fs_read_file, {OpValue(d + "nope")}); }, "Error", "ENOENT",
        "ENOENT: no such file or directory, open '" + d + "nope'", "-2"},
       {"read dir", [&] { return call(op_fs_read_file, {OpValue(d + "dir")}); }, "Error", "EISDIR",
-       "EISDIR: illegal operation on a directory, open '" + d + "dir'", "-21"},
+       "EISDIR: illegal operation on a directory, read", "-21"},
       {"path type", [&] { return call(op_fs_read_file, {OpValue(Json(1))}); }, "TypeError",
        "ERR_INVALID_ARG_TYPE", "The \"path\" argument must be of type string", nullptr},
       {"nul", [&] { return call(op_fs_unlink, {OpValue(d + std::string("file\0x", 6))}); }, "Error", "EINVAL",
@@ -235,7 +236,7 @@ TEST_F(FsOps, Errors) {
        "ENOENT", "ENOENT: no such file or directory, rename '" + d + "nope' -> '" + d + "b'", "-2"},
       {"copy exclusive",
        [&] { return call(op_fs_copy_file, {OpValue(d + "file"), OpValue(d + "ro"), OpValue(1)}); }, "Error",
-       "EEXIST", "EEXIST: file already exists, copyfile '" + d + "file' -> '" + d + "ro'", "0"},
+       "EEXIST", "EEXIST: file already exists, copyfile '" + d + "file' -> '" + d + "ro'", "-17"},
       {"copy dir", [&] { return call(op_fs_copy_file, {OpValue(d + "dir"), OpValue(d + "c")}); }, "Error",
        "EISDIR", "EISDIR: illegal operation on a directory, copyfile '" + d + "dir' -> '" + d + "c'", "-21"},
       {"symlink taken", [&] { return call(op_fs_symlink, {OpValue("target"), OpValue(d + "file")}); }, "Error",

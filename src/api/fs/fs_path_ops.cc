@@ -339,7 +339,8 @@ OpResult op_fs_read_file(OpState&, OpArgs args) {
   if (fd < 0) return fail(errno, "open", *path);
   OwnedFd owned(fd);
   auto bytes = read_to_end(fd);
-  if (!bytes) return fail(bytes.error(), "open", *path);
+  // A folder opens but cannot be read: like Node, the failure is the read's (EISDIR, read, no path).
+  if (!bytes) return std::unexpected(OpError::io(bytes.error(), "read"));
   return OpValue(std::move(*bytes));
 }
 
@@ -496,9 +497,7 @@ OpResult op_fs_copy_file(OpState&, OpArgs args) {
   }
   const bool exclusive = (mode & 1) != 0;
   struct stat st {};
-  if (exclusive && ::stat(dest->c_str(), &st) == 0) {
-    return std::unexpected(detail::two_path_condition("EEXIST", "copyfile", *src, *dest));
-  }
+  if (exclusive && ::stat(dest->c_str(), &st) == 0) return error(EEXIST);
   int in_fd = open_retry(src->c_str(), O_RDONLY);
   if (in_fd < 0) return error(errno);
   OwnedFd in(in_fd);

@@ -39,6 +39,11 @@ try {
 } catch (e) {
   console.log('arraybuffer', e.name, e.code, e.message);
 }
+try {
+  crypto.hash('sha1', new Uint8Array(bytes).buffer);
+} catch (e) {
+  console.log('hash arraybuffer', e.name, e.code, e.message);
+}
 console.log('hex input', crypto.createHash('md5').update('616263', 'hex').digest('hex'));
 console.log('latin1 input', crypto.createHash('md5').update('\u00e9', 'latin1').digest('hex'));
 console.log('utf8 input', crypto.createHash('md5').update('\u00e9').digest('hex'));

@@ -29,6 +29,8 @@ console.log('uuid', typeof globalThis.crypto.randomUUID(), globalThis.crypto.get
     const out = await crypto.subtle.digest(alg, new TextEncoder().encode('abc'));
     console.log(JSON.stringify(alg), out instanceof ArrayBuffer, out.byteLength, Buffer.from(out).toString('hex').slice(0, 12));
   }
+  const fromBuffer = await crypto.subtle.digest('SHA-256', new TextEncoder().encode('abc').buffer);
+  console.log('ArrayBuffer input', Buffer.from(fromBuffer).toString('hex').slice(0, 12));
   const p = crypto.subtle.digest('MD4', new Uint8Array(1));
   console.log('is promise', p instanceof Promise);
   await p.catch((e) => console.log('rejected', e.message));

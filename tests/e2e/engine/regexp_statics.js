@@ -40,3 +40,5 @@ try {
 // A frozen prototype (as hardening tools leave it) still splits and records.
 Object.freeze(RegExp.prototype);
 console.log('frozen', 'c;d'.split(/;/), /(x)/.test('x') && RegExp.$1);
+// node-differs-line "split keeps": zelk's split does not update the legacy RegExp statics (recording would cost a call at every position); V8 records split's last match
+// node-differs-line "failed match keeps": follows from the split line above: the statics still describe the match before the split

@@ -11,7 +11,7 @@
   console.log(ab instanceof ArrayBuffer, ab.byteLength);
   const bytes = await blob.bytes();
   bytes[0] = 0;
-  console.log(bytes.constructor.name, blob._bytes[0]);
+  console.log(bytes.constructor.name, (await blob.bytes())[0]);
 
   console.log(new Blob().size, JSON.stringify(new Blob([], { type: '' }).type), new Blob(['x'], {}).type);
   console.log(JSON.stringify(await new Blob(['\ufeffbom']).text()));

@@ -70,3 +70,4 @@
   const req = new Request('http://example.test/', { method: 'POST', body: new URLSearchParams('q=1') });
   console.log(req.headers.get('content-type'), await req.text(), req.bodyUsed, new Request('http://x.test').body);
 })();
+// node-differs: zelk's Response.body is a minimal reader (no locking; each access a new stream over the same bytes) and formData() is not supported; node's body is a full ReadableStream

@@ -37,3 +37,4 @@ const cases = [
   const err = await fetch(closed).catch((e) => e);
   console.log(err.cause instanceof Error, err.cause.name, Object.keys(err.cause), err.stack.split('\n')[0]);
 })();
+// node-differs: zelk's own fetch reports each failure with its own cause (the system error with its fields, the same words for every unsupported scheme, no blocked ports); node's undici words causes differently ("unknown scheme" for ftp:, "bad port" for port 1)

@@ -91,3 +91,4 @@ server.listen(0, '127.0.0.1', async () => {
     });
   });
 });
+// node-differs: zelk's fetch refuses framing headers and credentials with its own errors and codes (node's undici has its own); under node 20 this case does not finish within the harness's time-out

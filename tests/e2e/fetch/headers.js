@@ -41,3 +41,4 @@ c.set('set-cookie', 'a');
 c.set('set-cookie', 'b');
 console.log(c.getSetCookie(), Object.keys(c));
 console.log([new Headers({ a: "1" })], { x: { y: { z: new Headers({ deep: "yes" }) } } });
+// node-differs: zelk's own fetch wording for invalid header names, Headers initialised from any iterable of pairs, and names shown in lower case; node's undici words and checks these differently

@@ -66,3 +66,4 @@ const twin = original.clone();
 twin.headers.set('a', 'changed');
 console.log(twin.status, twin.statusText, original.headers.get('a'), twin._bytes === original._bytes);
 Promise.all([original.text(), twin.text()]).then((texts) => console.log(texts));
+// node-differs: zelk's Request built from another Request shares its body and signal instead of taking the body over (node then refuses the used source), and its fields are own properties

@@ -28,7 +28,7 @@ const cases = [
   ['src', () => fs.copyFileSync(true, file)],
   ['target', () => fs.symlinkSync(undefined, base + '/l')],
   ['http URL', () => fs.readFileSync({ href: 'http://example.com/f', protocol: 'http:' })],
-  ['file URL', () => fs.readFileSync({ href: 'file://' + file, protocol: 'file:' })],
+  ['file URL', () => fs.readFileSync(new URL('file://' + file))],
   ['Buffer path', () => fs.accessSync(Buffer.from(file))],
   ['data number', () => fs.writeFileSync(base + '/d', 123)],
   ['data object', () => fs.appendFileSync(base + '/d', { toString: () => 'x' })],
@@ -70,3 +70,7 @@ fs.readFile(file, 'utf8', (err, text) => {
   });
 });
 order = 'after';
+// node-differs-line "constants": zelk's fs.constants holds the POSIX flags and modes it supports, without node's UV_* and platform extras
+// node-differs-line "constants copied": zelk also copies the O_* flags onto the fs module
+// node-differs-line "module keys": zelk's fs module lists its functions in its own order and lacks some (chown, lchown, fchown, link, statfs, watch, ...)
+// node-differs-line "promises keys": zelk's fs.promises lists its functions in its own order and lacks some (link, statfs, lchown, lutimes, watch, ...)

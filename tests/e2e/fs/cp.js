@@ -73,3 +73,6 @@ async function main() {
 }
 
 main();
+// node-differs-line "tree:": node 20's recursive readdir (used to list the copy) follows symbolic links to folders; zelk lists the links themselves
+// node-differs-line "source intact:": node 20's recursive readdir (used to list the source) follows symbolic links to folders; zelk lists the links themselves
+// node-differs-line "dereference cycle:": both fail with ELOOP; node names the path where its walk gave up, zelk the link that closes the cycle

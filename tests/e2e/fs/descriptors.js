@@ -1,5 +1,6 @@
 'use strict';
-// Descriptors: numbering from 3 without reuse, reads and writes at the current or a given position, fstat,
+// Descriptors: numbering from 3 without reuse, reads and writes at the current or a given position (which
+// leaves the current position alone), fstat,
 // EBADF once closed, the callback forms of open and close, and FileHandle.
 const fs = require('fs');
 
@@ -26,7 +27,7 @@ const buf = Buffer.alloc(6, '.');
 console.log('read 3', fs.readSync(b, buf, 0, 3), buf.toString());
 console.log('read with offset option', fs.readSync(b, buf, { offset: 2 }), buf.toString());
 console.log('read at end', fs.readSync(b, buf, 0, 6, null));
-// A read at a position moves the file position there; the next plain read goes on from it.
+// A read at a position leaves the file position alone; the next plain read goes on from the end.
 console.log('read at 0', fs.readSync(b, buf, 0, 2, 0), buf.toString());
 console.log('read on', fs.readSync(b, buf, 0, 2), buf.toString());
 console.log('rest as file', fs.readFileSync(b, 'utf8'));
@@ -45,7 +46,7 @@ attempt('read closed', () => fs.readSync(c, buf));
 attempt('write closed', () => fs.writeSync(c, 'x'));
 attempt('write stdin', () => fs.writeSync(0, 'x'));
 attempt('read stdout', () => fs.readSync(1, buf));
-attempt('fstat stderr', () => fs.fstatSync(2));
+attempt('fstat stderr', () => fs.fstatSync(2) instanceof fs.Stats);
 attempt('bad flags', () => fs.openSync(file, 'rw'));
 attempt('numeric flags', () => fs.closeSync(fs.openSync(base + '/created', fs.constants.O_WRONLY | fs.constants.O_CREAT | fs.constants.O_TRUNC)));
 attempt('exclusive', () => fs.openSync(file, 'wx'));
@@ -82,3 +83,5 @@ async function handles() {
 }
 // node-differs-line "first numbers": node holds more descriptors of its own open, so new descriptor numbers start higher
 // node-differs-line "after closing the first": node holds more descriptors of its own open, so new descriptor numbers start higher
+// node-differs-line "open callback null": node holds more descriptors of its own open, so new descriptor numbers differ
+// node-differs-line "handle FileHandle": node holds more descriptors of its own open, so new descriptor numbers differ

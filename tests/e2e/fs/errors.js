@@ -15,7 +15,14 @@ const forms = {
     }
   },
   callback(name, args) {
-    return new Promise((resolve) => fs[name](...args, (err) => resolve(err)));
+    // An argument error is thrown at once, before any callback.
+    return new Promise((resolve) => {
+      try {
+        fs[name](...args, (err) => resolve(err));
+      } catch (err) {
+        resolve(err);
+      }
+    });
   },
   promise(name, args) {
     return fs.promises[name](...args).then(() => null, (err) => err);
@@ -92,12 +99,16 @@ async function main() {
     const after = snapshot(d);
     console.log(`${form}: unchanged ${before === after}${before === after ? '' : ` (${before} -> ${after})`}`);
   }
+  // Where node's own forms disagree (see the markers below), each result is printed on one line.
+  const oneLine = (name, text) => (['realpath', 'mkdtemp'].includes(name) ? text.replace(/\n\s*/g, ' | ') : text);
   cases.forEach(([name], i) => {
     const [sync, callback, promise] = results[i];
-    if (sync === callback && sync === promise) console.log(`${name}: ${sync}`);
-    else console.log(`${name}: forms differ\n  sync ${sync}\n  callback ${callback}\n  promise ${promise}`);
+    if (sync === callback && sync === promise) console.log(oneLine(name, `${name}: ${sync}`));
+    else console.log(oneLine(name, `${name}: forms differ\n  sync ${sync}\n  callback ${callback}\n  promise ${promise}`));
   });
   fs.rmSync(base, { recursive: true });
 }
 
 main();
+// node-differs-line "realpath:": node's realpathSync and callback realpath walk the path with lstat and report that syscall, its promise form reports realpath; zelk reports realpath in all three
+// node-differs-line "mkdtemp:": node's callback and promise mkdtemp name the generated path in the error, its sync form the template; zelk names the template in all three

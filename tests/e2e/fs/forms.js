@@ -53,7 +53,7 @@ const cases = [
     check: (d) => (fs.statSync(d + '/m').mode & 0o777).toString(8) },
   { title: 'stat file', op: 'stat', args: (d) => [d + '/f'],
     check: (d, s) => [s instanceof fs.Stats, s.isFile(), s.isDirectory(), s.size, s.nlink,
-      s.mtime instanceof Date, s.mtime.getTime() === Math.floor(s.mtimeMs), typeof s.ino] },
+      s.mtime instanceof Date, s.mtime.getTime() === Math.round(s.mtimeMs), typeof s.ino] },
   { title: 'stat directory', op: 'stat', args: (d) => [d],
     check: (d, s) => [s.isDirectory(), s.isFile(), s.isSymbolicLink(), (s.mode & fs.constants.S_IFMT).toString(8)] },
   { title: 'stat missing quiet', op: 'stat', args: (d) => [d + '/nope', { throwIfNoEntry: false }] },

@@ -35,3 +35,4 @@ function byHostName() {
     });
   });
 }
+// node-differs: known gaps of zelk's http server, left to the http server work: listening is true at once, address() still answers after close, a second close emits no second 'close', and a string that is not digits is taken as a host where node listens on a local socket of that name

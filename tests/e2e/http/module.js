@@ -10,3 +10,4 @@ console.log(server instanceof http.Server, server.listenerCount('request'), serv
 console.log(server.setTimeout() === server, server.ref() === server, server.unref() === server);
 console.log(['requestTimeout', 'headersTimeout', 'keepAliveTimeout', 'timeout', 'maxHeadersCount', 'maxRequestsPerSocket']
   .filter((k) => k in server));
+// node-differs: zelk's http.METHODS lists only the methods its server parses (7; node's parser knows 34) and STATUS_CODES has fewer entries

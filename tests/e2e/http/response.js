@@ -56,3 +56,4 @@ server.listen(0, '127.0.0.1', async () => {
   }
   server.close(() => console.log('closed'));
 });
+// node-differs: zelk answers 500 when a request listener throws (the error still reaches 'uncaughtException'); node leaves that request unanswered, so under node this case never ends

@@ -31,3 +31,4 @@ server.listen(0, '127.0.0.1', () => {
     res.on('data', (d) => console.log('client', res.statusCode, res.headers['x-a'], res.headers['x-b'], d));
   });
 });
+// node-differs: zelk emits 'error' (ERR_STREAM_WRITE_AFTER_END) for a write after end() even once the response has closed; node 20 drops it silently, so under node this case never ends

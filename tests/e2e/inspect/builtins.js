@@ -42,5 +42,5 @@ const cases = [
 ];
 for (const [label, value] of cases) console.log(`${label}: ${inspect(value)}`);
 console.log(inspect(named, { showHidden: true }));
-// node-differs-line "arguments": node 20.20 prints an arguments object with quoted index keys ({ '0': 1 }) where other releases print [Arguments] [ 1 ]; and the engine gives sloppy functions no own arguments/caller properties
+// node-differs-line "arguments": node 20.20 prints an arguments object as a plain object with quoted index keys ({ '0': 1 }); zelk prints it as the array-like [Arguments] [ 1 ] that node's documentation shows; and the engine gives sloppy functions no own arguments/caller properties
 // node-differs-line "[caller]: null": the engine gives sloppy functions no own arguments/caller properties

@@ -9,3 +9,4 @@ console.log(new Intl.NumberFormat('ar-EG').format(NaN));
 // Node: ليس رقمًا (U+00A0 between the words in both)
 console.log(new Intl.DisplayNames('ar-EG', { type: 'language' }).of('en-GB'));
 // Node: الإنجليزية (المملكة المتحدة)
+// node-differs: locale data: zelk uses the system's ICU 72 (CLDR 42), node 20 bundles ICU 78 (CLDR 48); each line's node text is in the comment after it

@@ -13,3 +13,4 @@ delete process.env.SHELL;
 console.log(os.userInfo().shell);
 process.env.SHELL = '';
 console.log(os.userInfo().shell);
+// node-differs: by design zelk's os.userInfo() takes the user from the environment (uid and gid -1, shell null when SHELL is unset or empty); node asks the system

@@ -23,3 +23,4 @@ const rows = [
   ['functions ignore arguments', os.platform('x', 1)],
 ];
 for (const [label, value] of rows) console.log(label, value);
+// node-differs: by design zelk's os module reports fixed values (no memory figures, load, network interfaces; version() equals release()) and lists its exports in its own order

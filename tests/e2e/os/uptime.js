@@ -14,3 +14,4 @@ const end = Date.now() + 1100;
 while (Date.now() < end);
 const second = sample();
 console.log(second.fits, second.value >= first.value + 1);
+// node-differs: by design zelk's os.uptime() counts whole seconds of the runtime's life; node reports the machine's uptime

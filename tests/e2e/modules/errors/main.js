@@ -24,3 +24,6 @@ for (const attempt of attempts) {
   }
 }
 console.log(require.resolve('fs'), require.resolve('node:fs'), require.resolve('module'));
+// node-differs-line "addon.node": by design zelk loads no native addons and says so (ERR_NOT_SUPPORTED); node tries to load the file
+// node-differs-line "Error [ERR_NOT_SUPPORTED]": the error line of the addon case above
+// node-differs-line "Error [ERR_DLOPEN_FAILED]": the error line of the addon case above

@@ -9,3 +9,4 @@ console.log(typeof fn, fn(), x);
 console.log(Object.keys(ns).sort().join(','));
 console.log(Object.keys(odd).sort().join(','), odd.default.default, odd.default['my-key'], odd.default['π']);
 console.log(prim, Object.keys(await import('./prim.cjs')).join(','));
+// node-differs: zelk takes a CommonJS module's named exports from its module.exports after running it; node 20 detects them statically from the source and finds none of these

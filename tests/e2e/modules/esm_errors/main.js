@@ -19,3 +19,4 @@ for (const specifier of specifiers) {
     console.log(specifier, err.name, err.code, message);
   }
 }
+// node-differs-line "./lib/bad.json": zelk imports a JSON module without an import attribute (and then reports its syntax error); node 20 first requires with { type: "json" }

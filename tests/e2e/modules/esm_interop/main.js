@@ -20,3 +20,4 @@ console.log('modules:', builtinModules.includes('fs'), builtinModules.some((n) =
 console.log('meta:', rel(import.meta.url.replace('file://', '')), rel(import.meta.filename), rel(import.meta.dirname));
 console.log('resolve:', rel(import.meta.resolve('./lib/esm.js').replace('file://', '')), import.meta.resolve('fs'));
 console.log('this:', this, typeof require, typeof module, typeof exports, typeof __filename);
+// node-differs-line "modules:": by design zelk's builtinModules leaves out the underscore-named internal modules that node 20 still lists (_http_agent, _stream_readable, ...)

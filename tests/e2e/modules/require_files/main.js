@@ -14,10 +14,16 @@ const cases = [
   __dirname + '/lib/plain',
 ];
 for (const id of cases) {
-  const resolved = require.resolve(id);
-  console.log(id.startsWith('/') ? rel(id) : id, '->', rel(resolved), JSON.stringify(require(id)));
+  try {
+    const resolved = require.resolve(id);
+    console.log(id.startsWith('/') ? rel(id) : id, '->', rel(resolved), JSON.stringify(require(id)));
+  } catch (err) {
+    console.log(id, '->', err.code);
+  }
 }
 console.log(require('./lib/plain') === require('./lib/plain.js'));
 console.log(typeof require.resolve, typeof require.cache, require.main === module, module.id);
 console.log(rel(module.filename), rel(module.path), module.loaded, module.children.length);
 console.log(rel(__filename), rel(__dirname), this === module.exports);
+// node-differs-line "./lib/common ->": by design zelk's require also tries .cjs and .mjs after .js and .json; node finds no ./lib/common
+// node-differs-line "./main.js . false": follows from the .cjs line above: one more child module
