@@ -20,7 +20,8 @@ npm install --no-audit --no-fund --silent csv-parse@7.0.3 csv-stringify@6.9.0 wi
   pino@10.4.0 tar@7.5.24 archiver@8.0.0 express@5.3.0 >/dev/null || exit 1
 
 # Known differences, with their causes (see the scripts):
-#   pino.js        sonic-boom writes with fs.write(fd, string, callback), which fs does not have
+#   pino.js        node itself prints the setImmediate line before or after the line sonic-boom writes with
+#                  fs.write, from run to run (the write races on the thread pool); zelk's order is fixed
 #   tar.js         tar drives zlib's private _handle/_processChunk
 #   express.js     express.json() reads no body (req.socket.readable is undefined)
 #   ndjson.js      byline builds lines with new Buffer(string, encoding), which gives an empty buffer
