@@ -46,6 +46,19 @@ const {
   op_fs_read_fd,
   op_fs_write_fd,
   op_fs_fstat,
+  op_fs_fsync,
+  op_fs_ftruncate,
+  op_fs_fchmod,
+  op_fs_fchown,
+  op_fs_futimes,
+  op_fs_chown,
+  op_fs_chown_async,
+  op_fs_lchown,
+  op_fs_lchown_async,
+  op_fs_lutimes,
+  op_fs_lutimes_async,
+  op_fs_link,
+  op_fs_link_async,
   op_file_url_to_path,
 } = internal.ops;
 
@@ -427,6 +440,36 @@ function utimesSync(path, atime, mtime) {
   op_fs_utimes(toPath(path), toSeconds(atime), toSeconds(mtime));
 }
 
+function lutimesSync(path, atime, mtime) {
+  op_fs_lutimes(toPath(path), toSeconds(atime), toSeconds(mtime));
+}
+
+// User and group ids as Node checks them: integers from -1 (unchanged) to 2 ** 32 - 1.
+function validateId(value, name) {
+  const errors = internal.errors;
+  errors.validateNumber(value, name);
+  if (!Number.isInteger(value)) throw errors.outOfRange(name, 'an integer', value);
+  if (value < -1 || value > 4294967295) throw errors.outOfRange(name, '>= -1 && <= 4294967295', value);
+}
+
+function chownSync(path, uid, gid) {
+  const p = toPath(path);
+  validateId(uid, 'uid');
+  validateId(gid, 'gid');
+  op_fs_chown(p, uid, gid);
+}
+
+function lchownSync(path, uid, gid) {
+  const p = toPath(path);
+  validateId(uid, 'uid');
+  validateId(gid, 'gid');
+  op_fs_lchown(p, uid, gid);
+}
+
+function linkSync(existingPath, newPath) {
+  op_fs_link(toPath(existingPath, 'existingPath'), toPath(newPath, 'newPath'));
+}
+
 // ---- Promise forms ----
 
 // The promise forms take paths only (a number is ERR_INVALID_ARG_TYPE); the callback forms also take
@@ -542,6 +585,28 @@ async function utimes(path, atime, mtime) {
   await op_fs_utimes_async(toPath(path), toSeconds(atime), toSeconds(mtime));
 }
 
+async function lutimes(path, atime, mtime) {
+  await op_fs_lutimes_async(toPath(path), toSeconds(atime), toSeconds(mtime));
+}
+
+async function chown(path, uid, gid) {
+  const p = toPath(path);
+  validateId(uid, 'uid');
+  validateId(gid, 'gid');
+  await op_fs_chown_async(p, uid, gid);
+}
+
+async function lchown(path, uid, gid) {
+  const p = toPath(path);
+  validateId(uid, 'uid');
+  validateId(gid, 'gid');
+  await op_fs_lchown_async(p, uid, gid);
+}
+
+async function link(existingPath, newPath) {
+  await op_fs_link_async(toPath(existingPath, 'existingPath'), toPath(newPath, 'newPath'));
+}
+
 // ---- Callback forms ----
 
 // Runs a callback from a promise reaction. An exception it throws is an uncaught exception, as in Node,
@@ -564,6 +629,17 @@ function withCallback(promiseFn, name = promiseFn.name) {
     promiseFn(...args).then((value) => callOut(cb, [null, value]), (err) => callOut(cb, [err]));
   };
   Object.defineProperty(fn, 'name', { value: name });
+  return fn;
+}
+
+// For calls with nothing to report: the callback gets the error argument alone, as in Node.
+function withVoidCallback(promiseFn) {
+  const fn = function (...args) {
+    const cb = typeof args[args.length - 1] === 'function' ? args.pop() : undefined;
+    internal.errors.validateFunction(cb, 'cb');
+    promiseFn(...args).then(() => callOut(cb, [null]), (err) => callOut(cb, [err]));
+  };
+  Object.defineProperty(fn, 'name', { value: promiseFn.name });
   return fn;
 }
 
@@ -729,8 +805,13 @@ function writeSync(fd, data, offsetOrPosition, lengthOrEncoding, position) {
       throw internal.errors.invalidArgType('buffer',
         'of type string or an instance of Buffer, TypedArray, or DataView', data);
     }
-    const offset = offsetOrPosition || 0;
-    const length = typeof lengthOrEncoding === 'number' ? lengthOrEncoding : data.byteLength - offset;
+    let offset = offsetOrPosition;
+    let length = lengthOrEncoding;
+    if (offsetOrPosition !== null && typeof offsetOrPosition === 'object') {
+      ({ offset = 0, length = data.byteLength - offset, position = null } = offsetOrPosition);
+    }
+    offset = offset || 0;
+    if (typeof length !== 'number') length = data.byteLength - offset;
     validateRange(offset, length, data.byteLength);
     bytes = new Uint8Array(data.buffer, data.byteOffset + offset, length);
   }
@@ -742,7 +823,128 @@ function fstatSync(fd) {
   return new Stats(op_fs_fstat(fd));
 }
 
-function fsyncSync() {}
+function fsyncSync(fd) {
+  validateFd(fd);
+  op_fs_fsync(fd, false);
+}
+
+function fdatasyncSync(fd) {
+  validateFd(fd);
+  op_fs_fsync(fd, true);
+}
+
+function ftruncateSync(fd, len = 0) {
+  validateFd(fd);
+  internal.errors.validateNumber(len, 'len');
+  op_fs_ftruncate(fd, Math.max(0, Math.trunc(len)));
+}
+
+function fchmodSync(fd, mode) {
+  validateFd(fd);
+  op_fs_fchmod(fd, parseMode(mode));
+}
+
+function fchownSync(fd, uid, gid) {
+  validateFd(fd);
+  validateId(uid, 'uid');
+  validateId(gid, 'gid');
+  op_fs_fchown(fd, uid, gid);
+}
+
+function futimesSync(fd, atime, mtime) {
+  validateFd(fd);
+  op_fs_futimes(fd, toSeconds(atime), toSeconds(mtime));
+}
+
+function validateViews(buffers) {
+  if (!Array.isArray(buffers) || !buffers.every((b) => ArrayBuffer.isView(b))) {
+    throw internal.errors.invalidArgType('buffers', 'an ArrayBufferView[]', buffers);
+  }
+}
+
+function writevSync(fd, buffers, position) {
+  validateFd(fd);
+  validateViews(buffers);
+  let total = 0;
+  let pos = positionOf(position);
+  for (const b of buffers) {
+    const n = op_fs_write_fd(fd, new Uint8Array(b.buffer, b.byteOffset, b.byteLength), pos);
+    total += n;
+    if (pos !== null) pos += n;
+  }
+  return total;
+}
+
+function readvSync(fd, buffers, position) {
+  validateFd(fd);
+  validateViews(buffers);
+  let total = 0;
+  let pos = positionOf(position);
+  for (const b of buffers) {
+    const n = readSync(fd, b, 0, b.byteLength, pos);
+    total += n;
+    if (pos !== null) pos += n;
+    if (n < b.byteLength) break;
+  }
+  return total;
+}
+
+// The descriptor calls' callback forms: the descriptor table lives on the JavaScript thread, so each runs
+// its synchronous form and reports on the next tick, as open and close do.
+function fdCallback(name, syncFn, results, errorResults = () => []) {
+  const fn = function (...args) {
+    const cb = typeof args[args.length - 1] === 'function' ? args.pop() : undefined;
+    internal.errors.validateFunction(cb, 'cb');
+    let out;
+    try {
+      out = results(syncFn(...args), args);
+    } catch (err) {
+      // Argument errors are thrown; only the system's failures reach the callback.
+      if (err === null || typeof err !== 'object' || err.syscall === undefined) throw err;
+      process.nextTick(callOut, cb, [err, ...errorResults(args)]);
+      return;
+    }
+    process.nextTick(callOut, cb, [null, ...out]);
+  };
+  Object.defineProperty(fn, 'name', { value: name });
+  return fn;
+}
+
+function readCallback(fd, bufferOrOptions, ...rest) {
+  let buffer = bufferOrOptions;
+  if (buffer !== undefined && buffer !== null && typeof buffer !== 'object') {
+    throw internal.errors.invalidArgType('options', 'of type object', buffer);
+  }
+  if (buffer === undefined || (buffer !== null && typeof buffer === 'object' && !ArrayBuffer.isView(buffer))) {
+    const options = buffer || {};
+    buffer = options.buffer === undefined ? Buffer.alloc(16384) : options.buffer;
+    validateView(buffer);
+    const { offset = 0, length = buffer.byteLength - offset, position = null } = options;
+    rest = [offset, length, position];
+  } else if (rest.length === 1 && rest[0] !== null && typeof rest[0] === 'object') {
+    const { offset = 0, length = ArrayBuffer.isView(buffer) ? buffer.byteLength - offset : 0, position = null } = rest[0];
+    rest = [offset, length, position];
+  }
+  validateFd(fd);
+  validateView(buffer);
+  if (rest[1] === 0) return [0, buffer];
+  return [readSync(fd, buffer, ...rest), buffer];
+}
+
+// A failed transfer still reports 0 bytes and the buffer, as Node's callbacks do.
+const transferFailed = (args) => [0, args[1]];
+const read = fdCallback('read', readCallback, (out) => out, (args) => [0,
+  args[1] && !ArrayBuffer.isView(args[1]) && args[1].buffer !== undefined ? args[1].buffer : args[1]]);
+const write = fdCallback('write', writeSync, (n, args) => [n, args[1]], transferFailed);
+const writev = fdCallback('writev', writevSync, (n, args) => [n, args[1]], transferFailed);
+const readv = fdCallback('readv', readvSync, (n, args) => [n, args[1]], transferFailed);
+const fstat = fdCallback('fstat', (fd, options) => fstatSync(fd, options), (st) => [st]);
+const fsync = fdCallback('fsync', fsyncSync, () => []);
+const fdatasync = fdCallback('fdatasync', fdatasyncSync, () => []);
+const ftruncate = fdCallback('ftruncate', ftruncateSync, () => []);
+const fchmod = fdCallback('fchmod', fchmodSync, () => []);
+const fchown = fdCallback('fchown', fchownSync, () => []);
+const futimes = fdCallback('futimes', futimesSync, () => []);
 
 function open(path, flags, mode, cb) {
   const callback = [flags, mode, cb].find((v) => typeof v === 'function');
@@ -809,6 +1011,40 @@ class FileHandle {
     return fstatSync(this.fd);
   }
 
+  async writev(buffers, position) {
+    const bytesWritten = writevSync(this.fd, buffers, position);
+    return { bytesWritten, buffers };
+  }
+
+  async readv(buffers, position) {
+    const bytesRead = readvSync(this.fd, buffers, position);
+    return { bytesRead, buffers };
+  }
+
+  async sync() {
+    fsyncSync(this.fd);
+  }
+
+  async datasync() {
+    fdatasyncSync(this.fd);
+  }
+
+  async truncate(len) {
+    ftruncateSync(this.fd, len);
+  }
+
+  async chmod(mode) {
+    fchmodSync(this.fd, mode);
+  }
+
+  async chown(uid, gid) {
+    fchownSync(this.fd, uid, gid);
+  }
+
+  async utimes(atime, mtime) {
+    futimesSync(this.fd, atime, mtime);
+  }
+
   async close() {
     // A second close (the handle's stream may have closed it) does nothing, as in Node.
     if (this.fd === -1) return;
@@ -864,6 +1100,10 @@ const promises = {
   truncate,
   mkdtemp,
   utimes,
+  lutimes,
+  chown,
+  lchown,
+  link,
   cp: cpPromise,
   open: openPromise,
 };
@@ -930,6 +1170,32 @@ module.exports = {
   writeSync,
   fstatSync,
   fsyncSync,
+  fdatasyncSync,
+  ftruncateSync,
+  fchmodSync,
+  fchownSync,
+  futimesSync,
+  ftruncate,
+  fchmod,
+  fchown,
+  futimes,
+  lutimesSync,
+  lutimes: withVoidCallback(lutimes),
+  chownSync,
+  chown: withVoidCallback(chown),
+  lchownSync,
+  lchown: withVoidCallback(lchown),
+  linkSync,
+  link: withVoidCallback(link),
+  writevSync,
+  readvSync,
+  read,
+  write,
+  writev,
+  readv,
+  fstat,
+  fsync,
+  fdatasync,
   open,
   close,
   promises,

@@ -194,4 +194,76 @@ OpResult op_fs_fstat(OpState& state, OpArgs args) {
   return detail::stat_record(*st);
 }
 
+namespace {
+
+// The system descriptor behind a runtime descriptor; the standard streams stand for themselves.
+std::expected<int, OpError> system_fd(OpState& state, OpArgs args, std::string_view syscall) {
+  auto fd = fd_arg(args);
+  if (!fd) return std::unexpected(fd.error());
+  Fds& table = state.get<Fds>();
+  auto it = table.files.find(*fd);
+  if (it != table.files.end()) return it->second.get();
+  if (*fd >= 0 && *fd <= 2) return static_cast<int>(*fd);
+  return std::unexpected(detail::bad_descriptor(syscall));
+}
+
+OpResult result_of(int rc, std::string_view syscall) {
+  if (rc != 0) return std::unexpected(OpError::io(errno, syscall));
+  return OpValue();
+}
+
+}  // namespace
+
+// fsync(fd, datasync): a true second argument syncs the data only.
+OpResult op_fs_fsync(OpState& state, OpArgs args) {
+  const bool data_only = arg_at(args, 1).is_json() && arg_at(args, 1).json().is_bool() && arg_at(args, 1).json().as_bool();
+  const char* syscall = data_only ? "fdatasync" : "fsync";
+  auto fd = system_fd(state, args, syscall);
+  if (!fd) return std::unexpected(fd.error());
+  return result_of(data_only ? ::fdatasync(*fd) : ::fsync(*fd), syscall);
+}
+
+OpResult op_fs_ftruncate(OpState& state, OpArgs args) {
+  auto fd = system_fd(state, args, "ftruncate");
+  if (!fd) return std::unexpected(fd.error());
+  std::uint64_t len = 0;
+  if (auto l = optional_number(args, 1)) len = to_unsigned(*l, INT64_MAX);
+  int rc;
+  do {
+    rc = ::ftruncate(*fd, static_cast<off_t>(len));
+  } while (rc != 0 && errno == EINTR);
+  return result_of(rc, "ftruncate");
+}
+
+OpResult op_fs_fchmod(OpState& state, OpArgs args) {
+  auto fd = system_fd(state, args, "fchmod");
+  if (!fd) return std::unexpected(fd.error());
+  auto mode = number_arg(args, 1, "mode");
+  if (!mode) return std::unexpected(mode.error());
+  return result_of(::fchmod(*fd, static_cast<mode_t>(to_unsigned(*mode, UINT32_MAX) & 07777)), "fchmod");
+}
+
+OpResult op_fs_fchown(OpState& state, OpArgs args) {
+  auto fd = system_fd(state, args, "fchown");
+  if (!fd) return std::unexpected(fd.error());
+  auto uid = number_arg(args, 1, "uid");
+  if (!uid) return std::unexpected(uid.error());
+  auto gid = number_arg(args, 2, "gid");
+  if (!gid) return std::unexpected(gid.error());
+  return result_of(::fchown(*fd, static_cast<uid_t>(static_cast<std::int64_t>(*uid)),
+                            static_cast<gid_t>(static_cast<std::int64_t>(*gid))),
+                   "fchown");
+}
+
+OpResult op_fs_futimes(OpState& state, OpArgs args) {
+  auto fd = system_fd(state, args, "futime");
+  if (!fd) return std::unexpected(fd.error());
+  auto atime = number_arg(args, 1, "atime");
+  if (!atime) return std::unexpected(atime.error());
+  auto mtime = number_arg(args, 2, "mtime");
+  if (!mtime) return std::unexpected(mtime.error());
+  const timespec times[2] = {detail::to_timespec(*atime), detail::to_timespec(*mtime)};
+  return result_of(::futimens(*fd, times), "futime");
+}
+
 }  // namespace zelk::api::fs

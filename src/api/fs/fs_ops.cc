@@ -1,5 +1,5 @@
-// Registration of the fs op family: the descriptor table's state initialiser, the nineteen path
-// operations each followed by its "_async" twin, then the five descriptor operations.
+// Registration of the fs op family: the descriptor table's state initialiser, the twenty-three path
+// operations each followed by its "_async" twin, then the ten descriptor operations.
 #include "api/fs/fs_ops.h"
 
 #include "api/api_extension.h"
@@ -28,6 +28,10 @@ constexpr OpDecl kPathOps[] = {
     {"op_fs_truncate", op_fs_truncate},
     {"op_fs_mkdtemp", op_fs_mkdtemp},
     {"op_fs_utimes", op_fs_utimes},
+    {"op_fs_chown", op_fs_chown},
+    {"op_fs_lchown", op_fs_lchown},
+    {"op_fs_lutimes", op_fs_lutimes},
+    {"op_fs_link", op_fs_link},
 };
 
 constexpr OpDecl kFdOps[] = {
@@ -36,6 +40,11 @@ constexpr OpDecl kFdOps[] = {
     {"op_fs_read_fd", op_fs_read_fd},
     {"op_fs_write_fd", op_fs_write_fd},
     {"op_fs_fstat", op_fs_fstat},
+    {"op_fs_fsync", op_fs_fsync},
+    {"op_fs_ftruncate", op_fs_ftruncate},
+    {"op_fs_fchmod", op_fs_fchmod},
+    {"op_fs_fchown", op_fs_fchown},
+    {"op_fs_futimes", op_fs_futimes},
 };
 
 }  // namespace

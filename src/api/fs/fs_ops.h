@@ -67,6 +67,10 @@ OpResult op_fs_chmod(OpState& state, OpArgs args);
 OpResult op_fs_truncate(OpState& state, OpArgs args);
 OpResult op_fs_mkdtemp(OpState& state, OpArgs args);
 OpResult op_fs_utimes(OpState& state, OpArgs args);
+OpResult op_fs_chown(OpState& state, OpArgs args);
+OpResult op_fs_lchown(OpState& state, OpArgs args);
+OpResult op_fs_lutimes(OpState& state, OpArgs args);
+OpResult op_fs_link(OpState& state, OpArgs args);
 
 // Descriptor operations.
 OpResult op_fs_open(OpState& state, OpArgs args);
@@ -74,6 +78,11 @@ OpResult op_fs_close(OpState& state, OpArgs args);
 OpResult op_fs_read_fd(OpState& state, OpArgs args);
 OpResult op_fs_write_fd(OpState& state, OpArgs args);
 OpResult op_fs_fstat(OpState& state, OpArgs args);
+OpResult op_fs_fsync(OpState& state, OpArgs args);
+OpResult op_fs_ftruncate(OpState& state, OpArgs args);
+OpResult op_fs_fchmod(OpState& state, OpArgs args);
+OpResult op_fs_fchown(OpState& state, OpArgs args);
+OpResult op_fs_futimes(OpState& state, OpArgs args);
 
 // Pure pieces, exposed for tests.
 

@@ -102,13 +102,16 @@ TEST(FsRegistration, OrderAndTwins) {
     names.push_back(op.name);
     EXPECT_EQ(op.kind == Extension::OpKind::Async, op.name.ends_with("_async")) << op.name;
   }
-  ASSERT_EQ(names.size(), 19u * 2 + 5);
+  ASSERT_EQ(names.size(), 23u * 2 + 10);
   EXPECT_EQ(names[0], "op_fs_read_file");
   EXPECT_EQ(names[1], "op_fs_read_file_async");
   EXPECT_EQ(names[36], "op_fs_utimes");
   EXPECT_EQ(names[37], "op_fs_utimes_async");
-  EXPECT_EQ(std::vector<std::string>(names.begin() + 38, names.end()),
-            (std::vector<std::string>{"op_fs_open", "op_fs_close", "op_fs_read_fd", "op_fs_write_fd", "op_fs_fstat"}));
+  EXPECT_EQ(names[45], "op_fs_link_async");
+  EXPECT_EQ(std::vector<std::string>(names.begin() + 46, names.end()),
+            (std::vector<std::string>{"op_fs_open", "op_fs_close", "op_fs_read_fd", "op_fs_write_fd", "op_fs_fstat",
+                                      "op_fs_fsync", "op_fs_ftruncate", "op_fs_fchmod", "op_fs_fchown",
+                                      "op_fs_futimes"}));
   OpState state;
   for (auto& init : ext.state_initialisers) init(state);
   EXPECT_EQ(state.get<Fds>().next, 3);

@@ -309,6 +309,10 @@ struct ReaddirWalk {
   }
 };
 
+}  // namespace
+
+namespace detail {
+
 // Seconds since 1970 as a timespec; negative times count as 0 and times beyond what the type holds are
 // clamped, so no value can end the process.
 timespec to_timespec(double seconds) {
@@ -321,7 +325,9 @@ timespec to_timespec(double seconds) {
   return {static_cast<time_t>(whole), nanos};
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::to_timespec;
 
 char mkdtemp_char(std::uint8_t byte) { return kTempChars[byte % kTempChars.size()]; }
 
@@ -640,6 +646,59 @@ OpResult op_fs_utimes(OpState&, OpArgs args) {
   if (has_nul(*path)) return invalid_path("utime", *path);
   const timespec times[2] = {to_timespec(*atime), to_timespec(*mtime)};
   if (::utimensat(AT_FDCWD, path->c_str(), times, 0) != 0) return fail(errno, "utime", *path);
+  return OpValue();
+}
+
+namespace {
+
+OpResult change_owner(OpArgs args, bool follow) {
+  const char* syscall = follow ? "chown" : "lchown";
+  auto path = string_arg(args, 0, "path");
+  if (!path) return std::unexpected(path.error());
+  auto uid = number_arg(args, 1, "uid");
+  if (!uid) return std::unexpected(uid.error());
+  auto gid = number_arg(args, 2, "gid");
+  if (!gid) return std::unexpected(gid.error());
+  if (has_nul(*path)) return invalid_path(syscall, *path);
+  // -1 leaves the id as it is.
+  const auto u = static_cast<uid_t>(static_cast<std::int64_t>(*uid));
+  const auto g = static_cast<gid_t>(static_cast<std::int64_t>(*gid));
+  if ((follow ? ::chown(path->c_str(), u, g) : ::lchown(path->c_str(), u, g)) != 0) {
+    return fail(errno, syscall, *path);
+  }
+  return OpValue();
+}
+
+}  // namespace
+
+OpResult op_fs_chown(OpState&, OpArgs args) { return change_owner(args, true); }
+
+OpResult op_fs_lchown(OpState&, OpArgs args) { return change_owner(args, false); }
+
+OpResult op_fs_lutimes(OpState&, OpArgs args) {
+  auto path = string_arg(args, 0, "path");
+  if (!path) return std::unexpected(path.error());
+  auto atime = number_arg(args, 1, "atime");
+  if (!atime) return std::unexpected(atime.error());
+  auto mtime = number_arg(args, 2, "mtime");
+  if (!mtime) return std::unexpected(mtime.error());
+  if (has_nul(*path)) return invalid_path("lutime", *path);
+  const timespec times[2] = {to_timespec(*atime), to_timespec(*mtime)};
+  if (::utimensat(AT_FDCWD, path->c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno, "lutime", *path);
+  return OpValue();
+}
+
+OpResult op_fs_link(OpState&, OpArgs args) {
+  auto from = string_arg(args, 0, "existingPath");
+  if (!from) return std::unexpected(from.error());
+  auto to = string_arg(args, 1, "newPath");
+  if (!to) return std::unexpected(to.error());
+  if (has_nul(*from) || has_nul(*to)) {
+    return std::unexpected(detail::two_path_condition("EINVAL", "link", *from, *to));
+  }
+  if (::link(from->c_str(), to->c_str()) != 0) {
+    return std::unexpected(detail::two_path_error(errno, "link", *from, *to));
+  }
   return OpValue();
 }
 

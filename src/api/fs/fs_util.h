@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@ namespace zelk::api::fs::detail {
 // An optional number argument: a Json number (NaN and the infinities arrive as null, so they count as
 // absent), or nullopt for anything else.
 std::optional<double> optional_number(OpArgs args, std::size_t i);
+
+// Seconds since 1970 as a timespec; negative times count as 0 and larger ones are clamped.
+timespec to_timespec(double seconds);
 
 // A path holding NUL would name a different file once it reaches the system; it fails as invalid input.
 inline bool has_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }

@@ -72,5 +72,5 @@ fs.readFile(file, 'utf8', (err, text) => {
 order = 'after';
 // node-differs-line "constants": zelk's fs.constants holds the POSIX flags and modes it supports, without node's UV_* and platform extras
 // node-differs-line "constants copied": zelk also copies the O_* flags onto the fs module
-// node-differs-line "module keys": zelk's fs module lists its functions in its own order and lacks some (chown, lchown, fchown, link, statfs, watch, ...)
-// node-differs-line "promises keys": zelk's fs.promises lists its functions in its own order and lacks some (link, statfs, lchown, lutimes, watch, ...)
+// node-differs-line "module keys": zelk's fs module lists its functions in its own order and lacks some (statfs, lchmod, openAsBlob, ...)
+// node-differs-line "promises keys": zelk's fs.promises lists its functions in its own order and lacks statfs and lchmod

@@ -20,12 +20,14 @@ npm install --no-audit --no-fund --silent csv-parse@7.0.3 csv-stringify@6.9.0 wi
   pino@10.4.0 tar@7.5.24 archiver@8.0.0 express@5.3.0 >/dev/null || exit 1
 
 # Known differences, with their causes (see the scripts):
-#   pino.js        needs worker_threads
-#   tar.js, archiver.mjs, express.js   need zlib
+#   pino.js        node itself prints the setImmediate line before or after the line sonic-boom writes with
+#                  fs.write, from run to run (the write races on the thread pool); zelk's order is fixed
+#   tar.js         tar drives zlib's private _handle/_processChunk
+#   express.js     express.json() reads no body (req.socket.readable is undefined)
 #   ndjson.js      byline builds lines with new Buffer(string, encoding), which gives an empty buffer
 #   inquirer.mjs, clack.mjs (piped input)   node reports the rejection made in an 'exit' listener / exits
 #                  with 13 for a top-level await that never settles; zelk exits 0 silently
-KNOWN_DIFFERENT=" pino.js tar.js archiver.mjs express.js ndjson.js inquirer.mjs clack.mjs "
+KNOWN_DIFFERENT=" pino.js tar.js express.js ndjson.js inquirer.mjs clack.mjs "
 
 failed=0
 compare() {
