@@ -121,6 +121,16 @@ function writeErr(text) {
 }
 
 function fatal(error, code) {
+  // In a worker thread the error goes to the parent's Worker as its 'error' event instead.
+  if (internal.ops.op_worker_self && internal.ops.op_worker_self() !== null) {
+    try {
+      internal.require('worker_threads');
+      internal.workerUncaught(error);
+      internal.terminate(code);
+    } catch {
+      // Reported below instead.
+    }
+  }
   let text;
   try {
     text = inspect(error);
@@ -223,6 +233,13 @@ for (const name of ['TextEncoder', 'TextDecoder', 'atob', 'btoa', 'fetch', 'Head
   'AbortController', 'AbortSignal', 'EventTarget', 'Event', 'CustomEvent', 'structuredClone', 'DOMException', 'Blob']) {
   defineLazy(name, () => internal.require('_web')[name]);
 }
+for (const name of ['ReadableStream', 'ReadableStreamDefaultReader', 'ReadableStreamBYOBReader',
+  'ReadableStreamBYOBRequest', 'ReadableByteStreamController', 'ReadableStreamDefaultController', 'TransformStream',
+  'TransformStreamDefaultController', 'WritableStream', 'WritableStreamDefaultWriter', 'WritableStreamDefaultController',
+  'ByteLengthQueuingStrategy', 'CountQueuingStrategy', 'TextEncoderStream', 'TextDecoderStream', 'CompressionStream',
+  'DecompressionStream']) {
+  defineLazy(name, () => internal.require('_webstreams')[name]);
+}
 defineLazy('URL', () => internal.require('url').URL);
 internal.engineClock = globalThis.performance;
 defineLazy('performance', () => internal.require('perf_hooks').performance);
@@ -236,6 +253,9 @@ for (const name of ['MessageChannel', 'MessagePort', 'MessageEvent', 'BroadcastC
 }
 defineLazy('URLSearchParams', () => internal.require('url').URLSearchParams);
 defineLazy('crypto', () => internal.require('crypto').webcrypto);
+for (const name of ['CryptoKey', 'SubtleCrypto']) {
+  defineLazy(name, () => internal.require('_webcrypto')[name]);
+}
 defineLazy('Zelk', () => internal.require('zelk'));
 defineLazy('Intl', () => internal.require('_intl').Intl);
 
@@ -385,25 +405,35 @@ function isIncomplete(err, source) {
   return INCOMPLETE.test(err.message) || err.message.endsWith(": ''") || endsAtEndOfInput(err, source);
 }
 
-internal.startRepl = function startRepl() {
-  globalThis.require = internal.makeRequire(moduleAt('<repl>'));
-  const { host } = internal.require('zelk');
-  let buffered = '';
-  const out = (text) => op_write(1, text);
-  const prompt = () => out(buffered === '' ? '> ' : '... ');
-
-  function handleLine(line) {
+// The prompt's evaluator, shared by the line feed ("zelk:repl") and the terminal editor (_repl): runs one
+// line of input and returns what to print, and whether the input so far is an unfinished expression.
+function makeReplEvaluator() {
+  const session = { buffered: '' };
+  // On a terminal the report of an error leaves out the frames from the prompt's own code on (the input's
+  // top level and what ran it), as Node's prompt does, and a thrown value other than an error is coloured.
+  const report = (err, terminal) => {
+    if (!terminal) return `Uncaught ${inspect(err)}\n`;
+    if (err instanceof Error && typeof err.stack === 'string') {
+      const lines = err.stack.split('\n');
+      const top = lines.findIndex((l) => /^\s+at <eval> \(REPL:/.test(l));
+      if (top === 1 && Object.keys(err).length === 0) return `Uncaught ${lines[0]}\n`;
+      if (top > 0) {
+        try {
+          err.stack = lines.slice(0, top).join('\n');
+        } catch {
+          // A frozen error keeps its stack.
+        }
+      }
+    }
+    return `Uncaught ${inspect(err, { colors: !(err instanceof Error) && Boolean(process.stdout && process.stdout.isTTY) })}\n`;
+  };
+  session.evaluate = function evaluate(line, terminal = false) {
     const trimmed = String(line).trim();
-    if (buffered === '' && trimmed === '.exit') {
-      process.exit(0);
-      return;
+    if (session.buffered === '' && trimmed === '.exit') return { exit: true, text: '' };
+    if (session.buffered === '' && trimmed === '.help') {
+      return { text: '.exit     Exit the REPL\n.help     Print this help message\n' };
     }
-    if (buffered === '' && trimmed === '.help') {
-      out('.exit     Exit the REPL\n.help     Print this help message\n');
-      prompt();
-      return;
-    }
-    const code = buffered + line;
+    const code = session.buffered + line;
     const wrap = /^\s*\{/.test(code) && !/;\s*$/.test(code);
     const source = wrap ? `(${code})` : code;
     try {
@@ -414,17 +444,36 @@ internal.startRepl = function startRepl() {
         if (!(wrap && err instanceof SyntaxError)) throw err;
         result = internal.compile(code, 'REPL');
       }
-      buffered = '';
+      session.buffered = '';
       globalThis._ = result;
-      out(inspect(result, { colors: Boolean(process.stdout && process.stdout.isTTY) }) + '\n');
+      return { text: inspect(result, { colors: Boolean(process.stdout && process.stdout.isTTY) }) + '\n' };
     } catch (err) {
       if (isIncomplete(err, code)) {
-        buffered = code + '\n';
-      } else {
-        buffered = '';
-        out(`Uncaught ${inspect(err)}\n`);
+        session.buffered = code + '\n';
+        return { text: '', more: true };
       }
+      session.buffered = '';
+      return { text: report(err, terminal), error: true };
     }
+  };
+  return session;
+}
+
+internal.startRepl = function startRepl() {
+  globalThis.require = internal.makeRequire(moduleAt('<repl>'));
+  const { host } = internal.require('zelk');
+  const session = makeReplEvaluator();
+  internal.replSession = session;
+  const out = (text) => op_write(1, text);
+  const prompt = () => out(session.buffered === '' ? '> ' : '... ');
+
+  function handleLine(line) {
+    const result = session.evaluate(line);
+    if (result.exit) {
+      process.exit(0);
+      return;
+    }
+    out(result.text);
     prompt();
   }
 
@@ -432,7 +481,13 @@ internal.startRepl = function startRepl() {
   prompt();
   host.on('zelk:repl', handleLine);
   host.on('zelk:repl-end', () => out('\n'));
+  // A terminal feed: the keys typed arrive as "zelk:repl-keys" and are edited here (line editing,
+  // history, completion).
+  host.on('zelk:repl-terminal', (options) => internal.require('_repl').startTerminal(session, host, options));
 };
 
 // 8. The host bridge, so that its hooks exist before any entry runs.
 internal.require('zelk');
+
+// 9. A channel to the parent process when it started this one with fork() (NODE_CHANNEL_FD).
+if (internal.ops.op_env_get('NODE_CHANNEL_FD') !== undefined) internal.require('_ipc').setupChildChannel();

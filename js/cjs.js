@@ -172,7 +172,15 @@ function loadFile(filename, parent, isMain) {
                       `Native addons (${filename}) are not supported by Zelk yet. Use a JavaScript package instead.`,
                       loadFile);
     }
-    const kind = op_module_kind(filename);
+    let kind = op_module_kind(filename);
+    // require() of a file without an extension decides its kind by its syntax, whatever the package's
+    // "type" says, as Node does (packages ship CommonJS files so inside "type": "module" packages).
+    // The decision is not recorded: import() of the same file still takes the package's "type".
+    let noteKind = true;
+    if (kind === 'esm' && !isMain && !filename.slice(filename.lastIndexOf('/') + 1).includes('.')) {
+      kind = 'auto';
+      noteKind = false;
+    }
     if (kind === 'json') {
       let text = op_module_read(filename);
       if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
@@ -196,7 +204,7 @@ function loadFile(filename, parent, isMain) {
         } catch (err) {
           if (!(err instanceof SyntaxError) || !internal.parsesAsModule(source)) throw err;
         }
-        op_module_note_kind(filename, fn === undefined ? 'esm' : 'cjs');
+        if (noteKind) op_module_note_kind(filename, fn === undefined ? 'esm' : 'cjs');
         if (fn === undefined) {
           if (isMain) return runMainEsm(mod);
           mod[kEsm] = true;

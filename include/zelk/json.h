@@ -13,13 +13,15 @@
 #include <variant>
 #include <vector>
 
+#include "zelk/export.h"
+
 namespace zelk {
 
 class Json;
 using JsonArray = std::vector<Json>;
 using JsonObject = std::map<std::string, Json>;
 
-class Json {
+class ZELK_API Json {
  public:
   using Value =
       std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray, JsonObject>;

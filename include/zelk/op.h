@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "zelk/export.h"
 #include "zelk/json.h"
 
 namespace zelk {
@@ -71,7 +72,7 @@ class OpValue {
 
 // The native error record: the JavaScript class to construct, its message and extra properties (kept in
 // ascending key order, so an I/O error's properties arrive as code, errno, path, syscall).
-struct OpError {
+struct ZELK_API OpError {
   std::string cls;
   std::string message;
   JsonObject props;
@@ -98,11 +99,11 @@ struct IoCondition {
   std::string_view description;
 };
 // The condition for a positive errno value (EPERM reads as EACCES; unknown values read as EIO).
-IoCondition io_condition_for_errno(int err);
+ZELK_API IoCondition io_condition_for_errno(int err);
 // The condition for a code; EIO's row for codes outside the table.
-IoCondition io_condition_for_code(std::string_view code);
+ZELK_API IoCondition io_condition_for_code(std::string_view code);
 // The whole table, in order, ending with the EIO row.
-std::span<const IoCondition> io_condition_table();
+ZELK_API std::span<const IoCondition> io_condition_table();
 
 using OpResult = std::expected<OpValue, OpError>;
 using OpArgs = std::span<const OpValue>;
@@ -137,7 +138,7 @@ struct AsyncOpDecl {
 
 // The per-runtime map from a state type to its single value. Asking for a type that was never stored is a
 // programming error: the process stops with "OpState has no <type>".
-class OpState {
+class ZELK_API OpState {
  public:
   template <class T>
   T& put(T value) {
@@ -163,7 +164,7 @@ class OpState {
 };
 
 // A named bundle of ops, built-in module sources, startup scripts and state initialisers.
-struct Extension {
+struct ZELK_API Extension {
   enum class OpKind { Sync, Async };
   struct Op {
     std::string name;
@@ -203,15 +204,15 @@ struct Extension {
 
 // Argument readers. Each reads position i (past the end reads as Undefined) and reports the first bad
 // argument by its display name.
-std::expected<double, OpError> number_arg(OpArgs args, std::size_t i, std::string_view name);
-std::expected<std::string, OpError> string_arg(OpArgs args, std::size_t i, std::string_view name);
-std::expected<Bytes, OpError> bytes_arg(OpArgs args, std::size_t i, std::string_view name);
-std::optional<std::string> optional_string_arg(OpArgs args, std::size_t i);
-Json json_arg(OpArgs args, std::size_t i);
+ZELK_API std::expected<double, OpError> number_arg(OpArgs args, std::size_t i, std::string_view name);
+ZELK_API std::expected<std::string, OpError> string_arg(OpArgs args, std::size_t i, std::string_view name);
+ZELK_API std::expected<Bytes, OpError> bytes_arg(OpArgs args, std::size_t i, std::string_view name);
+ZELK_API std::optional<std::string> optional_string_arg(OpArgs args, std::size_t i);
+ZELK_API Json json_arg(OpArgs args, std::size_t i);
 // True only for the boolean true.
-bool bool_arg(OpArgs args, std::size_t i);
+ZELK_API bool bool_arg(OpArgs args, std::size_t i);
 // Truncates toward zero; negative and NaN give 0, values above the maximum give the maximum.
-std::uint64_t to_unsigned(double d, std::uint64_t max = UINT64_MAX);
-const OpValue& arg_at(OpArgs args, std::size_t i);
+ZELK_API std::uint64_t to_unsigned(double d, std::uint64_t max = UINT64_MAX);
+ZELK_API const OpValue& arg_at(OpArgs args, std::size_t i);
 
 }  // namespace zelk

@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelk/export.h"
 #include "zelk/json.h"
 #include "zelk/op.h"
 
@@ -85,7 +86,7 @@ using PendingReply = std::shared_ptr<ReplySlot>;
 using HostListener = std::function<void(const std::string& name, const Json& payload)>;
 
 // The failure of a runtime operation.
-struct RuntimeError {
+struct ZELK_API RuntimeError {
   enum class Kind {
     EngineTerminated,  // the engine was terminated; text "terminated"
     EngineMessage,     // JavaScript failed (an exception that escaped its handlers, a time-out); text = message
@@ -128,7 +129,7 @@ struct RuntimeOptions {
 };
 
 // A thread-safe handle on a runtime's event loop. Copy it to any thread.
-class RuntimeHandle {
+class ZELK_API RuntimeHandle {
  public:
   // Queues a host message (no reply) and wakes the loop. Messages from one thread arrive in the order sent.
   // False when the runtime no longer accepts messages (it finished or was destroyed).
@@ -152,7 +153,7 @@ class RuntimeHandle {
 };
 
 // One JavaScript program with its engine, op state and event loop. Move-only; belongs to its thread.
-class Runtime {
+class ZELK_API Runtime {
  public:
   // Creates the loop, the op state and the engine, installs the built-in extensions and the options'
   // extensions, and runs the startup scripts. Fails with the engine's error.

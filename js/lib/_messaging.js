@@ -127,6 +127,41 @@ class MessagePort extends NodeEventTarget {
     return port;
   }
 
+  // This port's other end moves to another thread: from now on messages go out through transport. Messages
+  // that the peer had not yet received leave with it.
+  _rewire(transport) {
+    this.#peer = null;
+    this.#transport = transport;
+  }
+
+  // This port moves to another thread: it ends here without telling its peer. Returns its undelivered
+  // messages.
+  _neuter() {
+    const queue = this.#queue;
+    this.#closed = true;
+    this.#queue = [];
+    this.#peer = null;
+    this.#transport = null;
+    listening.delete(this);
+    updateKeepAlive();
+    return queue;
+  }
+
+  // receiveMessageOnPort: the oldest message not yet delivered, taken synchronously.
+  _receiveOne() {
+    if (this.#queue.length === 0) return undefined;
+    return { message: this.#queue.shift() };
+  }
+
+  // The peer of a local pair (null once either end has moved).
+  _peer() {
+    return this.#peer;
+  }
+
+  get _closed() {
+    return this.#closed;
+  }
+
   get onmessage() {
     return this.#onmessage;
   }

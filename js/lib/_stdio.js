@@ -177,6 +177,8 @@ function stdioStream(fd) {
   if (stream === undefined) {
     stream = fd === 0 ? createStdin() : createWritableStdioStream(fd);
     stdio[fd] = stream;
+    // A terminal's new size (SIGWINCH) updates columns/rows and emits 'resize', as in Node.
+    if (fd !== 0 && stream.isTTY) process.on('SIGWINCH', () => stream._refreshSize());
   }
   return stream;
 }

@@ -7,7 +7,7 @@
 // of them). The fetch classes (Blob, Headers, Request, Response, fetch) sit at the end; fetch sends HTTP and
 // HTTPS requests through op_fetch and answers data: URLs itself.
 
-const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_cancel } = internal.ops;
+const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_read, op_fetch_cancel } = internal.ops;
 const { atob, btoa } = require('buffer');
 
 // The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
@@ -29,6 +29,7 @@ const kEncodings = new Map([
   ['windows-1252', 'windows-1252'],
 ]);
 
+// The legacy codes that Node gives (names without one have code 0).
 const kDomExceptionCodes = new Map([
   ['IndexSizeError', 1], ['HierarchyRequestError', 3], ['WrongDocumentError', 4], ['InvalidCharacterError', 5],
   ['NoModificationAllowedError', 7], ['NotFoundError', 8], ['NotSupportedError', 9], ['InUseAttributeError', 10],
@@ -979,56 +980,118 @@ function usedBody() {
   return new TypeError('Body is unusable: Body has already been read');
 }
 
+// The key of a body's stream (kept off the enumerable keys that inspection shows).
+const kStream = Symbol('stream');
+
+let webStreams;
+function streams() {
+  webStreams ??= require('_webstreams');
+  return webStreams;
+}
+
+function isReadableStream(value) {
+  return value !== null && typeof value === 'object' && streams().isReadable(value);
+}
+
+// A body held as bytes, offered as a byte stream (made on first use of `body`).
+function bytesStream(bytes) {
+  return new (streams().ReadableStream)({
+    type: 'bytes',
+    start(controller) {
+      if (bytes.byteLength > 0) controller.enqueue(bytes);
+      controller.close();
+    },
+  });
+}
+
+// A response body read from the network as the reader asks for it: the native transfer pauses while no read
+// is pending and its buffer is full, so a large download is never held whole.
+function networkStream(token, signal) {
+  return new (streams().ReadableStream)({
+    type: 'bytes',
+    async pull(controller) {
+      let chunk;
+      try {
+        chunk = await op_fetch_read(token);
+      } catch (err) {
+        if (signal.aborted) throw signal.reason;
+        throw new TypeError('terminated', { cause: err });
+      }
+      if (chunk === undefined) {
+        controller.close();
+        controller.byobRequest?.respond(0);
+      } else {
+        streams().byteEnqueueOwned(controller, chunk);
+      }
+    },
+    cancel() {
+      op_fetch_cancel(token);
+    },
+  });
+}
+
+// Reads a body stream to its end, joined into one array.
+async function readAll(stream) {
+  const reader = stream.getReader();
+  const parts = [];
+  let total = 0;
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) break;
+    if (!(value instanceof Uint8Array)) {
+      throw new TypeError('Received non-Uint8Array chunk');
+    }
+    parts.push(value);
+    total += value.byteLength;
+  }
+  if (parts.length === 1) return parts[0];
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.byteLength;
+  }
+  return out;
+}
+
 // The members that requests and responses share. The subclasses create `_bytes` and `_used` themselves,
 // after their own fields, so that inspection lists them in that order.
 class Body {
+  // A body is held either as bytes (`_bytes`, offered as a stream on first use of `body`) or as a stream
+  // (under kStream: a network response, or a stream the caller gave).
   get bodyUsed() {
-    return this._used;
+    return this._used || (this[kStream] != null && streams().isDisturbed(this[kStream]));
   }
 
   get body() {
-    const bytes = this._bytes;
-    if (bytes === null) return null;
-    const owner = this;
-    const state = { read: false };
-    return {
-      getReader() {
-        return {
-          read() {
-            if (state.read) return Promise.resolve({ done: true, value: undefined });
-            state.read = true;
-            owner._used = true;
-            return Promise.resolve({ done: false, value: bytes });
-          },
-          releaseLock() {},
-          cancel() {
-            return Promise.resolve();
-          },
-        };
-      },
-      async * [Symbol.asyncIterator]() {
-        yield bytes;
-      },
-    };
+    if (this[kStream] == null) {
+      if (this._bytes === null) return null;
+      this[kStream] = bytesStream(this._bytes);
+    }
+    return this[kStream];
   }
 
-  // Marks the body used and hands on its bytes; throws when it was used before.
-  _consume() {
-    if (this._used) throw usedBody();
+  // Marks the body used and hands on its bytes; rejects when it was used before.
+  async _consume() {
+    if (this.bodyUsed) throw usedBody();
+    if (this[kStream] != null) {
+      if (this[kStream].locked) throw new TypeError('Body is unusable: Body has already been read');
+      return readAll(this[kStream]);
+    }
     this._used = true;
     return this._bytes ?? new Uint8Array(0);
   }
 
   async arrayBuffer() {
-    return copyBytes(this._consume()).buffer;
+    return copyBytes(await this._consume()).buffer;
   }
 
   async bytes() {
-    return copyBytes(this._consume());
+    return copyBytes(await this._consume());
   }
 
   async text() {
-    return decodeText(this._consume());
+    return decodeText(await this._consume());
   }
 
   async json() {
@@ -1036,7 +1099,7 @@ class Body {
   }
 
   async blob() {
-    const bytes = this._consume();
+    const bytes = await this._consume();
     return new Blob([bytes], { type: this._headers.get('content-type') ?? '' });
   }
 
@@ -1081,16 +1144,28 @@ class Request extends Body {
     this._signal = init.signal !== undefined && init.signal !== null ? init.signal :
       source ? source._signal : new AbortController().signal;
     let bytes = null;
+    let stream = null;
     if (init.body !== undefined) {
       if ((this._method === 'GET' || this._method === 'HEAD') && init.body !== null) {
         throw new TypeError('Request with GET/HEAD method cannot have body.');
       }
-      bytes = bodyBytes(init.body, this._headers);
+      if (isReadableStream(init.body)) {
+        if (init.duplex !== 'half') throw new TypeError('RequestInit: duplex option is required when sending a body.');
+        stream = init.body;
+      } else {
+        bytes = bodyBytes(init.body, this._headers);
+      }
     } else if (source) {
       bytes = source._bytes;
+      stream = source[kStream] ?? null;
     }
     this._bytes = bytes;
+    this[kStream] = stream;
     this._used = false;
+  }
+
+  get duplex() {
+    return 'half';
   }
 
   get url() {
@@ -1135,7 +1210,13 @@ class Response extends Body {
     this._type = 'default';
     this._url = '';
     this._redirected = false;
-    this._bytes = bodyBytes(body, this._headers);
+    if (isReadableStream(body)) {
+      this._bytes = null;
+      this[kStream] = body;
+    } else {
+      this._bytes = bodyBytes(body, this._headers);
+      this[kStream] = null;
+    }
     this._used = false;
   }
 
@@ -1170,10 +1251,11 @@ class Response extends Body {
   // The status is copied after construction: an error response (0) or an informational one (101) is a
   // valid response to clone although the constructor would refuse its status.
   clone() {
-    if (this._used) throw new TypeError('Response.clone: Body has already been consumed.');
+    if (this.bodyUsed || this[kStream]?.locked) throw new TypeError('Response.clone: Body has already been consumed.');
     const copy = new Response(null, { statusText: this._statusText, headers: this._headers });
     copy._status = this._status;
     copy._bytes = this._bytes;
+    if (this[kStream] != null) [this[kStream], copy[kStream]] = this[kStream].tee();
     copy._url = this._url;
     copy._type = this._type;
     copy._redirected = this._redirected;
@@ -1295,9 +1377,10 @@ function requestHeaders(req) {
 
 let lastFetchToken = 0;
 
+// Resolves with [head, token] once the response's head is in; its body is then read by token.
 function send(url, method, headers, body, redirect, signal) {
   const token = ++lastFetchToken;
-  const pending = op_fetch(url, method, headers, body, redirect, token);
+  const pending = op_fetch(url, method, headers, body, redirect, token, true).then(([head]) => [head, token]);
   return Promise.race([pending, whenAborted(signal, token)]);
 }
 
@@ -1311,12 +1394,13 @@ async function followHere(req, headers, signal) {
   let method = req._method;
   let body = req._bytes ?? undefined;
   for (let hops = 0; ; hops++) {
-    const [head, bytes] = await send(url, method, headers, body, 'manual', signal);
+    const [head, token] = await send(url, method, headers, body, 'manual', signal);
     const location = head.headers.find(([name]) => name === 'location');
     if (!kRedirectStatus.has(head.status) || location === undefined) {
       head.redirected = hops > 0;
-      return [head, bytes];
+      return [head, token];
     }
+    op_fetch_cancel(token);
     if (hops === kMaxRedirects) throw new Error('redirect count exceeded');
     const next = new URLClass(location[1], url);
     if (next.protocol !== 'http:' && next.protocol !== 'https:') throw new Error('URL scheme must be a HTTP(S) scheme');
@@ -1341,6 +1425,12 @@ async function fetch(input, init = {}) {
   }
   let headers;
   try {
+    // A stream body is gathered before the request goes out.
+    if (req[kStream] != null) {
+      if (req.bodyUsed || req[kStream].locked) throw new TypeError('Body is unusable: Body has already been read');
+      req._bytes = await readAll(req[kStream]);
+      req[kStream] = null;
+    }
     headers = requestHeaders(req);
   } catch (err) {
     throw fetchFailed(err);
@@ -1361,12 +1451,14 @@ async function fetch(input, init = {}) {
     if (signal.aborted) throw signal.reason;
     throw fetchFailed(err);
   }
-  const [head, body] = result;
+  const [head, token] = result;
   if (req._redirect === 'error' && head.status >= 300 && head.status <= 399) {
+    op_fetch_cancel(token);
     throw fetchFailed(new Error('unexpected redirect'));
   }
   const nullBody = kNullBodyStatus.has(head.status) || req._method === 'HEAD';
-  const response = new Response(nullBody ? null : body, {
+  if (nullBody) op_fetch_cancel(token);
+  const response = new Response(nullBody ? null : networkStream(token, signal), {
     status: head.status < 200 ? 200 : head.status,
     statusText: head.statusText,
     headers: head.headers,

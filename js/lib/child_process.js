@@ -109,6 +109,9 @@ function withShell(options) {
 
 function spawnSync(file, args, options) {
   [args, options] = shiftArgs(args, options);
+  if (Array.isArray(options.stdio) && options.stdio.includes('ipc')) {
+    throw codeError(Error, 'ERR_IPC_SYNC_FORK', 'IPC cannot be used with synchronous forks');
+  }
   checkCommand(file, args);
   const opts = opOptions(options);
   let result;
@@ -241,6 +244,7 @@ function stdioList(stdio) {
   }
   if (!Array.isArray(stdio)) throw internal.errors.invalidArgValue('stdio', stdio);
   const list = [];
+  let ipc = false;
   for (let i = 0; i < Math.max(3, stdio.length); i++) {
     let entry = stdio[i];
     if (entry === undefined || entry === null) entry = i < 3 ? 'pipe' : 'ignore';
@@ -250,7 +254,9 @@ function stdioList(stdio) {
     } else if (entry === 'pipe' || entry === 'inherit' || entry === 'ignore') {
       list.push(entry);
     } else if (entry === 'ipc') {
-      throw codeError(Error, 'ERR_NOT_SUPPORTED', 'An IPC channel to a child process is not supported by Zelk yet');
+      if (ipc) throw codeError(Error, 'ERR_IPC_ONE_PIPE', 'Child process can have only one IPC pipe');
+      ipc = true;
+      list.push(entry);
     } else if (typeof entry === 'object' && typeof entry.fd === 'number') {
       list.push(entry.fd);
     } else {
@@ -299,14 +305,26 @@ ChildProcess.prototype.spawn = function spawnChild(options) {
   this.spawnfile = file;
   this.spawnargs = options.args;
   const list = stdioList(options.stdio);
+  const serialization = options.serialization;
+  if (serialization !== undefined && serialization !== 'json' && serialization !== 'advanced') {
+    throw internal.errors.invalidArgValue('options.serialization', serialization,
+                                          "must be one of: undefined, 'json', 'advanced'");
+  }
+  const ipcFd = list.indexOf('ipc');
+  let env = envPairs(options.env);
+  if (ipcFd !== -1) {
+    // The child finds its end of the channel through the environment, as Node's children do.
+    env = { ...(env || envPairs(process.env)), NODE_CHANNEL_FD: String(ipcFd),
+            NODE_CHANNEL_SERIALIZATION_MODE: serialization || 'json' };
+  }
   let started;
   try {
     started = op_child_spawn(file, args, {
       cwd: options.cwd ? String(options.cwd) : undefined,
-      env: envPairs(options.env),
+      env,
       shell: options.shell,
       detached: !!options.detached,
-    }, list.slice(0, 3));
+    }, list);
   } catch (err) {
     if (err && typeof err.code === 'string') {
       err.errno = kErrnos[err.code] !== undefined ? kErrnos[err.code] : err.errno;
@@ -327,9 +345,15 @@ ChildProcess.prototype.spawn = function spawnChild(options) {
   this.pid = started.pid;
   const { PipeWritable, PipeReadable } = streams();
   for (let i = 0; i < list.length; i++) {
-    const id = i < 3 ? started.stdio[i] : null;
+    const id = started.stdio[i];
     if (id === null || id === undefined) {
       this.stdio.push(null);
+      continue;
+    }
+    if (i === ipcFd) {
+      this.stdio.push(null);
+      this._closesNeeded++;
+      require('_ipc').setupChannel(this, id, serialization || 'json', () => true, () => maybeClose(this));
       continue;
     }
     const stream = i === 0 ? new PipeWritable(id) : new PipeReadable(id);
@@ -369,10 +393,6 @@ ChildProcess.prototype.kill = function kill(sig) {
 
 ChildProcess.prototype.ref = function ref() {};
 ChildProcess.prototype.unref = function unref() {};
-ChildProcess.prototype.disconnect = function disconnect() {};
-ChildProcess.prototype.send = function send() {
-  throw codeError(Error, 'ERR_IPC_CHANNEL_CLOSED', 'Channel closed');
-};
 
 function normalizeSpawnArguments(file, args, options) {
   internal.errors.validateString(file, 'file');
@@ -566,16 +586,35 @@ function execFile(file, args, options, cb) {
   return child;
 }
 
+// fork(): this runtime (process.execPath) running the module, with an IPC channel on descriptor 3 unless
+// stdio places 'ipc' elsewhere.
 function fork(modulePath, args, options) {
-  if (!Array.isArray(args)) {
+  if (modulePath instanceof URL) modulePath = require('url').fileURLToPath(modulePath);
+  internal.errors.validateString(modulePath, 'modulePath');
+  nullCheck(modulePath, 'modulePath');
+  if (args === undefined || args === null) {
+    args = [];
+  } else if (typeof args === 'object' && !Array.isArray(args)) {
     options = args;
     args = [];
+  } else if (!Array.isArray(args)) {
+    throw internal.errors.invalidArgType('args', 'an instance of Array', args);
   }
-  options = { ...options };
+  if (options !== undefined && options !== null) internal.errors.validateObject(options, 'options');
+  options = { ...options, shell: false };
+  options.execPath = options.execPath || process.execPath;
   const execArgv = options.execArgv || process.execArgv;
-  const stdio = options.silent ? ['pipe', 'pipe', 'pipe'] : ['inherit', 'inherit', 'inherit'];
-  return spawn(options.execPath || process.execPath, [...execArgv, String(modulePath), ...(args || [])],
-               { ...options, stdio: options.stdio || stdio });
+  args = [...execArgv, modulePath, ...args];
+  if (typeof options.stdio === 'string') {
+    options.stdio = [options.stdio, options.stdio, options.stdio, 'ipc'];
+  } else if (!Array.isArray(options.stdio)) {
+    const mode = options.silent ? 'pipe' : 'inherit';
+    options.stdio = [mode, mode, mode, 'ipc'];
+  } else if (!options.stdio.includes('ipc')) {
+    throw codeError(Error, 'ERR_CHILD_PROCESS_IPC_REQUIRED',
+                    "Forked processes must have an IPC channel, missing value 'ipc' in options.stdio");
+  }
+  return spawn(options.execPath, args, options);
 }
 
 module.exports = {

@@ -308,18 +308,8 @@ function timingSafeEqual(a, b) {
   return diff === 0;
 }
 
-const kSubtleDigests = ['sha1', 'sha256', 'sha384', 'sha512'];
-
-const subtle = {
-  async digest(alg, data) {
-    const name = normalizeName(typeof alg === 'string' ? alg : alg?.name);
-    if (!kSubtleDigests.includes(name)) throw domException('Unrecognized algorithm name', 'NotSupportedError');
-    // A buffer source: an ArrayBuffer as well as a view.
-    const digest = op_hash(name, isAnyArrayBuffer(data) ? new Uint8Array(data) : toBytes(data));
-    return digest.buffer.byteLength === digest.byteLength ? digest.buffer
-      : digest.buffer.slice(digest.byteOffset, digest.byteOffset + digest.byteLength);
-  },
-};
+// Web Crypto's subtle interface lives in its own module, loaded with this one.
+const { subtle, CryptoKey } = require('_webcrypto');
 
 const kBinaryType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
 const kMaxInt = 2147483647;

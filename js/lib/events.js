@@ -407,7 +407,10 @@ function onceAsync(emitter, name, options) {
 }
 Object.defineProperty(onceAsync, 'name', { value: 'once' });
 
-function on(emitter, event) {
+function on(emitter, event, options) {
+  const signal = options != null ? options.signal : undefined;
+  if (signal != null && signal.aborted) throw abortError(signal);
+  const closeEvents = options != null && Array.isArray(options.close) ? options.close : [];
   const unconsumed = [];
   const pending = [];
   let error = null;
@@ -424,6 +427,20 @@ function on(emitter, event) {
     iterator.return();
   };
 
+  // One of the `close` events ends the iteration once the events before it are consumed.
+  const closeHandler = () => {
+    removeAll();
+    finished = true;
+    while (pending.length > 0) pending.shift().resolve({ value: undefined, done: true });
+  };
+  const abortListener = () => errorHandler(abortError(signal));
+  const removeAll = () => {
+    emitter.removeListener(event, eventHandler);
+    emitter.removeListener('error', errorHandler);
+    for (const name of closeEvents) emitter.removeListener(name, closeHandler);
+    if (signal != null) signal.removeEventListener('abort', abortListener);
+  };
+
   const iterator = Object.setPrototypeOf({
     next() {
       if (unconsumed.length > 0) return Promise.resolve({ value: unconsumed.shift(), done: false });
@@ -436,8 +453,7 @@ function on(emitter, event) {
       return new Promise((resolve, reject) => pending.push({ resolve, reject }));
     },
     return() {
-      emitter.removeListener(event, eventHandler);
-      emitter.removeListener('error', errorHandler);
+      removeAll();
       finished = true;
       while (pending.length > 0) pending.shift().resolve({ value: undefined, done: true });
       return Promise.resolve({ value: undefined, done: true });
@@ -449,6 +465,8 @@ function on(emitter, event) {
 
   emitter.on(event, eventHandler);
   if (event !== 'error') emitter.on('error', errorHandler);
+  for (const name of closeEvents) emitter.on(name, closeHandler);
+  if (signal != null) signal.addEventListener('abort', abortListener, { once: true });
   return iterator;
 }
 

@@ -940,9 +940,15 @@ module.exports = {
   opendirSync: dirModule.opendirSync,
   watchFile: dirModule.watchFile,
   unwatchFile: dirModule.unwatchFile,
+  watch(filename, options, listener) {
+    return require('_fs_watch').watch(filename, options, listener);
+  },
   StatWatcher: dirModule.StatWatcher,
 };
 promises.opendir = dirModule.opendirPromise;
+promises.watch = function watch(filename, options) {
+  return require('_fs_watch').watchPromise(filename, options);
+};
 
 for (const name of ['ReadStream', 'WriteStream']) {
   Object.defineProperty(module.exports, name, {

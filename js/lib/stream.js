@@ -2816,6 +2816,14 @@ Object.defineProperty(finished, Symbol.for('nodejs.util.promisify.custom'), {
   get: () => promises.finished,
 });
 
+// The web stream adapters load the web stream classes only when called.
+Readable.toWeb = (streamReadable, options) => require('_webstreams').readableToWeb(streamReadable, options);
+Readable.fromWeb = (readableStream, options) => require('_webstreams').readableFromWeb(readableStream, options);
+Writable.toWeb = (streamWritable) => require('_webstreams').writableToWeb(streamWritable);
+Writable.fromWeb = (writableStream, options) => require('_webstreams').writableFromWeb(writableStream, options);
+Duplex.toWeb = (duplex) => require('_webstreams').duplexToWeb(duplex);
+Duplex.fromWeb = (pair, options) => require('_webstreams').duplexFromWeb(pair, options);
+
 // Shared with the other built-ins that build on streams.
 Object.defineProperty(Stream, '_internal', {
   value: { AbortError, errorOrDestroy, destroyer, isReadableNodeStream, isWritableNodeStream, isNodeStream,

@@ -88,6 +88,17 @@ function hostRequest(name, payload, replyId) {
 }
 
 function hostMessage(name, payload, replyId) {
+  // Messages between worker threads go to worker_threads.
+  if (replyId === undefined && typeof name === 'string' && name.startsWith('zelk:worker')) {
+    try {
+      internal.require('worker_threads');
+      internal.workerMessage(name, payload);
+    } catch (err) {
+      // A throwing 'message' or 'error' listener (or an 'error' nobody listens to) is uncaught here.
+      internal.uncaught(err, false);
+    }
+    return;
+  }
   if (replyId !== undefined) hostRequest(name, payload, replyId);
   else deliver(name, payload);
 }

@@ -1,5 +1,6 @@
 #include "api/api_extension.h"
 
+#include "api/fs/fs_ops.h"
 #include "core/builtin_js.h"
 
 namespace zelk::api {
@@ -19,9 +20,11 @@ Extension make_extension() {
   sys::register_ops(ext);
   bytes::register_ops(ext);
   fs::register_ops(ext);
+  fs::register_watch_ops(ext);
   net::register_ops(ext);
   url::register_ops(ext);
   intl::register_ops(ext);
+  zlib::register_ops(ext);
   for (auto [name, source] : builtin_js::all()) {
     if (belongs_to_api(name)) ext.add_static_source(std::string(name), source);
   }

@@ -27,5 +27,8 @@ void register_ops(Extension& ext);
 namespace intl {
 void register_ops(Extension& ext);
 }
+namespace zlib {
+void register_ops(Extension& ext);
+}
 
 }  // namespace zelk::api

@@ -53,6 +53,36 @@ void read_prompt_input(RuntimeHandle handle) {
   handle.release_keep_alive();
 }
 
+// The length of an unfinished UTF-8 sequence at the end of text (0 when it ends on a whole character).
+std::size_t unfinished_utf8_tail(std::string_view text) {
+  std::size_t n = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    auto c = static_cast<unsigned char>(text[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+// The prompt on a terminal: announces "zelk:repl-terminal", then sends the bytes typed (the prompt puts the
+// terminal in raw mode) as "zelk:repl-keys" text, whole characters only, until end of input.
+void read_terminal_input(RuntimeHandle handle) {
+  handle.send("zelk:repl-terminal", Json());
+  std::string carry;
+  for (;;) {
+    auto chunk = platform::read_stdin_some();
+    if (!chunk || chunk->empty()) break;
+    carry += *chunk;
+    std::size_t keep = unfinished_utf8_tail(carry);
+    std::string text = carry.substr(0, carry.size() - keep);
+    carry.erase(0, carry.size() - keep);
+    if (!text.empty() && !handle.send("zelk:repl-keys", Json(utf8_lossy(text)))) break;
+  }
+  handle.send("zelk:repl-end", Json());
+  handle.release_keep_alive();
+}
+
 int run(Plan plan, const Options& options) {
   RuntimeOptions runtime_options;
   runtime_options.memory_limit = options.heap_limit;
@@ -100,7 +130,12 @@ int run(Plan plan, const Options& options) {
     case Mode::Unset: {
       RuntimeHandle handle = runtime.handle();
       handle.add_keep_alive();
-      std::thread(read_prompt_input, handle).detach();
+      // On a terminal (both ways) the prompt edits lines itself; otherwise it is fed whole lines.
+      bool terminal = platform::std_is_tty(0) && platform::std_is_tty(1);
+      // Raw mode from the start, so that keys typed before the prompt is ready are not echoed by the
+      // terminal (tty_restore puts the mode back on the way out).
+      if (terminal) platform::tty_set_raw(0, true);
+      std::thread(terminal ? read_terminal_input : read_prompt_input, handle).detach();
       if (auto started = runtime.start_repl(); !started) return exit_code_of(started.error());
       outcome = runtime.run_event_loop();
       break;
@@ -137,6 +172,9 @@ int zelk_main(int argc, char** argv) {
   std::fflush(stderr);
   // The prompt's reader thread may still be blocked reading standard input (and holding its buffer); leave
   // at once without running static destructors under it. The runtime is already gone.
-  if (prompt) _exit(code & 0xff);
+  if (prompt) {
+    zelk::platform::tty_restore();
+    _exit(code & 0xff);
+  }
   return code;
 }

@@ -10,9 +10,11 @@
 #include "core/builtin_js.h"
 #include "core/builtins.h"
 #include "engine/async_frames.h"
+#include "engine/clone_natives.h"
 #include "engine/module_loader.h"
 #include "engine/runtime_natives.h"
 #include "engine/value.h"
+#include "engine/vm_natives.h"
 #include "quickjs.h"
 
 namespace zelk::engine {
@@ -78,6 +80,7 @@ struct Engine::Impl {
   Value internal;
   std::deque<Extension::Op> ops;  // stable addresses; the op functions index into it by magic
   AsyncFrames frames;
+  VmState vm;
 
   Impl(OpState& s, StartOperationFn start) : state(s), start_operation(std::move(start)) {}
 
@@ -416,6 +419,11 @@ JSValue native_own_non_index_keys(JSContext* ctx, JSValueConst, int argc, JSValu
 int interrupt_check(JSRuntime*, void* opaque) {
   auto* is = static_cast<InterruptState*>(opaque);
   if (is->terminated.load(std::memory_order_relaxed)) return 1;
+  std::uint64_t d = is->vm_deadline.load(std::memory_order_relaxed);
+  if (d != 0 && is->now_mark() >= d) {
+    is->vm_fired.store(true);
+    return 1;
+  }
   std::uint64_t m = is->entry_mark.load(std::memory_order_relaxed);
   if (m == 0 || is->timeout_ms == 0) return 0;
   std::uint64_t now = is->now_mark();
@@ -463,6 +471,9 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
   }
   JS_SetInterruptHandler(e.rt, interrupt_check, e.interrupt.get());
   JS_SetHostPromiseRejectionTracker(e.rt, rejection_tracker, nullptr);
+  install_shared_buffers(e.rt);
+  // Atomics.wait may block, on the main thread too, as in Node.
+  JS_SetCanBlock(e.rt, true);
 
   install_module_loader(e.rt, state);
   if (!state.try_get<Builtins>()) state.put(Builtins{});
@@ -486,6 +497,12 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
     set_fn(ctx, internal, "ownNonIndexKeys", native_own_non_index_keys, 2);
     install_module_natives(ctx, internal);
     install_runtime_natives(ctx, internal);
+    e.vm.deadline = &e.interrupt->vm_deadline;
+    e.vm.fired = &e.interrupt->vm_fired;
+    e.vm.clock = e.interrupt.get();
+    e.vm.now_mark = [](void* is) { return static_cast<InterruptState*>(is)->now_mark(); };
+    install_vm_natives(ctx, internal, &e.vm);
+    install_clone_natives(ctx, internal);
     AsyncFrames::install(ctx, internal, [](JSContext* c) { return &impl_of(c)->frames; });
     JSValue fn = eval_global(ctx, *startup, "zelk:engine");
     if (JS_IsException(fn)) {

@@ -34,6 +34,10 @@ struct InterruptState {
   std::uint64_t timeout_ms = 0;
   std::atomic<bool> terminated{false};
   std::atomic<bool> timed_out{false};
+  // The deadline of the innermost vm evaluation with a time limit (a mark; 0 when none), and whether the
+  // interrupt handler stopped it.
+  std::atomic<std::uint64_t> vm_deadline{0};
+  std::atomic<bool> vm_fired{false};
 
   std::uint64_t now_mark() const;
   void request_termination() { terminated.store(true); }

@@ -163,6 +163,19 @@ std::expected<std::optional<std::string>, int> read_stdin_line() {
   }
 }
 
+std::expected<std::string, int> read_stdin_some() {
+  StdinBuffer& in = stdin_buffer();
+  std::lock_guard hold(in.lock);
+  std::string out = std::move(in.pending);
+  in.pending.clear();
+  if (!out.empty()) return out;
+  long got = read_chunk(out);
+  if (got < 0) return std::unexpected(static_cast<int>(-got));
+  return out;
+}
+
+void tty_restore() { restore_termios(); }
+
 std::expected<std::vector<std::uint8_t>, int> read_stdin_all() {
   StdinBuffer& in = stdin_buffer();
   std::lock_guard hold(in.lock);

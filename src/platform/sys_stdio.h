@@ -47,6 +47,13 @@ int tty_set_raw(int fd, bool raw);
 // Bytes beyond the line stay in a process-wide buffer that both reads consume first.
 std::expected<std::optional<std::string>, int> read_stdin_line();
 
+// Reads what standard input has now (at least one byte, blocking until then), the buffered bytes first;
+// empty at end of input.
+std::expected<std::string, int> read_stdin_some();
+
+// Puts a terminal that tty_set_raw switched back to the mode it had before (for exits that skip atexit).
+void tty_restore();
+
 // Reads standard input to its end. A process without standard input reads as empty.
 std::expected<std::vector<std::uint8_t>, int> read_stdin_all();
 

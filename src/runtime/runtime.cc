@@ -15,6 +15,7 @@
 #include "modules/modules_extension.h"
 #include "modules/resolve.h"
 #include "platform/process.h"
+#include "runtime/worker.h"
 
 namespace zelk {
 
@@ -300,6 +301,7 @@ RuntimeResult<Runtime> Runtime::create(RuntimeOptions options) {
   extensions.push_back(modules::make_extension());
   extensions.push_back(api::make_extension());
   extensions.push_back(host::make_extension());
+  extensions.push_back(worker::make_extension());
   for (auto& ext : options.extensions) extensions.push_back(std::move(ext));
   if (auto r = impl->engine->install(extensions); !r) {
     return std::unexpected(r.error().is_terminated() ? RuntimeError::terminated()

@@ -82,4 +82,7 @@ std::optional<int> parse_open_flags(std::string_view flags);
 // The mkdtemp suffix character for one random byte.
 char mkdtemp_char(std::uint8_t byte);
 
+// fs.watch's ops (fs_watch_ops.cc).
+void register_watch_ops(Extension& ext);
+
 }  // namespace zelk::api::fs

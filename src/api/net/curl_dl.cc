@@ -44,7 +44,7 @@ void load() {
            bind(lib, api.slist_free_all, "curl_slist_free_all") && bind(lib, api.url, "curl_url") &&
            bind(lib, api.url_cleanup, "curl_url_cleanup") && bind(lib, api.url_set, "curl_url_set") &&
            bind(lib, api.url_strerror, "curl_url_strerror") && bind(lib, api.url_get, "curl_url_get") &&
-           bind(lib, api.free, "curl_free");
+           bind(lib, api.free, "curl_free") && bind(lib, api.easy_pause, "curl_easy_pause");
   // The library stays loaded for the rest of the process: handles may outlive any one runtime.
 }
 

@@ -38,6 +38,7 @@ struct CurlApi {
   decltype(&::curl_url_strerror) url_strerror;
   decltype(&::curl_url_get) url_get;
   decltype(&::curl_free) free;
+  decltype(&::curl_easy_pause) easy_pause;
 };
 
 // The table, loading libcurl on the first call (thread-safe); nullptr when the library or one of its
@@ -57,6 +58,7 @@ std::string curl_load_error();
 #define curl_easy_cleanup(...) (::zelk::api::net::curl_api()->easy_cleanup(__VA_ARGS__))
 #define curl_easy_setopt(...) (::zelk::api::net::curl_api()->easy_setopt(__VA_ARGS__))
 #define curl_easy_getinfo(...) (::zelk::api::net::curl_api()->easy_getinfo(__VA_ARGS__))
+#define curl_easy_pause(...) (::zelk::api::net::curl_api()->easy_pause(__VA_ARGS__))
 #define curl_easy_strerror(...) (::zelk::api::net::curl_api()->easy_strerror(__VA_ARGS__))
 #define curl_multi_init(...) (::zelk::api::net::curl_api()->multi_init(__VA_ARGS__))
 #define curl_multi_cleanup(...) (::zelk::api::net::curl_api()->multi_cleanup(__VA_ARGS__))

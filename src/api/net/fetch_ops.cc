@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "api/net/curl_dl.h"
 #include "api/net/http_wire.h"
+#include "api/net/libssl_dl.h"
 #include "api/net/net_families.h"
 #include "core/utf8.h"
 #include "platform/sys_env.h"
@@ -31,7 +33,13 @@ namespace {
 
 constexpr AsyncOpDecl kAsyncOps[] = {
     {"op_fetch", op_fetch},
+    {"op_fetch_read", op_fetch_read},
 };
+
+// A streamed body's buffer: above this many unread bytes the transfer pauses until the reader catches up.
+constexpr std::size_t kBodyHighWater = 1 << 20;
+// The most one read hands over at once.
+constexpr std::size_t kBodyReadMax = 1 << 20;
 
 
 constexpr long kMaxRedirects = 20;
@@ -127,6 +135,18 @@ class HeaderGroups {
   std::size_t last_ = 0;
 };
 
+// The unread part of a streamed response body, shared by the transfer (which fills it) and the pool's table
+// of bodies by token (from which op_fetch_read drains it, also after the transfer has completed).
+struct BodyQueue {
+  std::deque<Bytes> chunks;
+  std::size_t buffered = 0;
+  bool ended = false;
+  std::optional<OpError> error;
+  OpCompletion reader;   // a read waiting for data
+  CURL* easy = nullptr;  // while the transfer runs
+  bool paused = false;
+};
+
 // One request in flight. Owned by the pool from curl_multi_add_handle until it completes or the pool goes.
 struct Transfer {
   CURL* easy = nullptr;
@@ -140,12 +160,70 @@ struct Transfer {
   char error[CURL_ERROR_SIZE] = {};
   std::uint64_t token = 0;  // the caller's name for the transfer, to cancel it by
   OpCompletion done;
+  // Streaming: `done` gets [head] as soon as the final response's head is in, and the body goes to `queue`.
+  bool streaming = false;
+  bool head_sent = false;
+  long status = 0;
+  std::shared_ptr<BodyQueue> queue;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
     if (header_list) curl_slist_free_all(header_list);
   }
 };
+
+JsonObject response_head(Transfer& t) {
+  long status = 0;
+  char* effective = nullptr;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+  std::string final_url = effective ? effective : t.url;
+  JsonObject head;
+  head["headers"] = t.headers.to_pairs();
+  head["redirected"] = Json(final_url != t.url);
+  head["status"] = Json(status);
+  head["statusText"] = Json(status_text(status));
+  head["url"] = Json(std::move(final_url));
+  return head;
+}
+
+// A streaming transfer's head, delivered once.
+void send_head(Transfer& t) {
+  if (t.head_sent) return;
+  t.head_sent = true;
+  OpValue::List result;
+  result.emplace_back(Json(response_head(t)));
+  auto done = std::move(t.done);
+  t.done = nullptr;
+  done(OpValue(std::move(result)));
+}
+
+// Hands the reader waiting on `q` what there is: queued bytes (joined, up to a limit), the end, or the error.
+// Returns false when there was nothing to hand over.
+bool serve_read(BodyQueue& q) {
+  if (!q.reader) return false;
+  OpResult r;
+  if (!q.chunks.empty()) {
+    Bytes out = std::move(q.chunks.front());
+    q.chunks.pop_front();
+    while (!q.chunks.empty() && out.size() + q.chunks.front().size() <= kBodyReadMax) {
+      out.insert(out.end(), q.chunks.front().begin(), q.chunks.front().end());
+      q.chunks.pop_front();
+    }
+    q.buffered -= std::min(q.buffered, out.size());
+    r = OpValue(std::move(out));
+  } else if (q.error) {
+    r = std::unexpected(*q.error);
+  } else if (q.ended) {
+    r = OpValue();
+  } else {
+    return false;
+  }
+  auto reader = std::move(q.reader);
+  q.reader = nullptr;
+  reader(std::move(r));
+  return true;
+}
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -155,6 +233,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->headers.clear();
     t->body.clear();
     t->body_started = false;
+    auto space = line.find(' ');
+    t->status = space == std::string_view::npos ? 0 : std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+  } else if (trim(line).empty()) {
+    // The end of a head. A streaming transfer reports it now unless more responses follow: an interim 1xx,
+    // or a redirect that libcurl may follow (whose head is reported when its body starts or it completes).
+    if (t->streaming && !(t->status >= 100 && t->status < 200) && !(t->status >= 300 && t->status < 400)) {
+      send_head(*t);
+    }
   } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
     t->headers.continue_last(trim(line));
   } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
@@ -166,8 +252,22 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   t->body_started = true;
-  t->body.insert(t->body.end(), data, data + size * count);
-  return size * count;
+  const std::size_t n = size * count;
+  if (!t->streaming) {
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
+  }
+  send_head(*t);
+  BodyQueue& q = *t->queue;
+  // A full buffer pauses the transfer; libcurl hands the same bytes again once it is resumed.
+  if (q.buffered >= kBodyHighWater && !q.reader) {
+    q.paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  q.chunks.emplace_back(data, data + n);
+  q.buffered += n;
+  serve_read(q);
+  return n;
 }
 
 // The failure text: libcurl's text for the code, then the detailed cause it wrote into the error buffer.
@@ -245,6 +345,17 @@ std::optional<OpError> connect_error(CURL* easy, CURLcode code, const std::strin
   return e;
 }
 
+// As in Node, the certificates in the file NODE_EXTRA_CA_CERTS names are trusted in addition to the
+// system's; libcurl's own store is the system's, so they are added to each connection's context.
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* path) {
+  const SslApi* L = ssl_api();
+  if (L == nullptr) return CURLE_OK;
+  X509_STORE* store = L->SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  if (store != nullptr) L->X509_STORE_load_file(store, static_cast<const std::string*>(path)->c_str());
+  L->ERR_clear_error();
+  return CURLE_OK;
+}
+
 void ensure_curl_initialised() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -255,7 +366,10 @@ void ensure_curl_initialised() {
 // The multi handle and the uv handles that drive it. Everything here runs on the loop thread.
 class ClientPool {
  public:
-  ClientPool() : multi_(curl_multi_init()), proxy_(ProxySettings::from_environment()) {
+  ClientPool()
+      : multi_(curl_multi_init()),
+        proxy_(ProxySettings::from_environment()),
+        extra_ca_(platform::env_get("NODE_EXTRA_CA_CERTS").value_or("")) {
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &ClientPool::on_socket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &ClientPool::on_timer_change);
@@ -315,10 +429,16 @@ class ClientPool {
     }
     CURL* easy = t->easy;
     if (t->token != 0) tokens_[t->token] = easy;
+    if (t->streaming) {
+      t->queue = std::make_shared<BodyQueue>();
+      t->queue->easy = easy;
+      if (t->token != 0) bodies_[t->token] = t->queue;
+    }
     transfers_.emplace(easy, std::move(t));
     if (CURLMcode rc = curl_multi_add_handle(multi_, easy); rc != CURLM_OK) {
       auto node = transfers_.extract(easy);
       tokens_.erase(node.mapped()->token);
+      bodies_.erase(node.mapped()->token);
       node.mapped()->done(std::unexpected(fetch_error(curl_multi_strerror(rc))));
     }
   }
@@ -333,7 +453,43 @@ class ClientPool {
     auto node = transfers_.extract(easy);
     if (node.empty()) return;
     curl_multi_remove_handle(multi_, easy);
-    node.mapped()->done(std::unexpected(fetch_error("aborted")));
+    Transfer& t = *node.mapped();
+    if (t.queue) {
+      t.queue->easy = nullptr;
+      t.queue->error = fetch_error("aborted");
+      serve_read(*t.queue);
+      bodies_.erase(token);
+    }
+    if (!t.head_sent) t.done(std::unexpected(fetch_error("aborted")));
+  }
+
+  // Forgets a streamed body nobody will read (its transfer, when still running, is cancelled).
+  void drop_body(std::uint64_t token) {
+    cancel(token);
+    bodies_.erase(token);
+  }
+
+  // Hands the next part of a streamed body to `done`: at once when some is buffered (or the body ended or
+  // failed), else when it arrives. A paused transfer resumes.
+  void read_body(std::uint64_t token, OpCompletion done) {
+    auto it = bodies_.find(token);
+    if (it == bodies_.end()) {
+      done(OpValue());
+      return;
+    }
+    std::shared_ptr<BodyQueue> q = it->second;
+    if (q->reader) {
+      done(std::unexpected(fetch_error("a read of this body is already pending")));
+      return;
+    }
+    q->reader = std::move(done);
+    const bool finished = q->chunks.empty() && (q->ended || q->error);
+    serve_read(*q);
+    if (finished) bodies_.erase(token);
+    if (q->paused && q->easy && q->buffered < kBodyHighWater / 2) {
+      q->paused = false;
+      curl_easy_pause(q->easy, CURLPAUSE_CONT);
+    }
   }
 
  private:
@@ -391,6 +547,10 @@ class ClientPool {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!extra_ca_.empty()) {
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &extra_ca_);
+    }
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     std::string proxy = proxy_.for_url(t.url);
@@ -501,6 +661,10 @@ class ClientPool {
       if (node.empty()) continue;
       std::unique_ptr<Transfer> t = std::move(node.mapped());
       tokens_.erase(t->token);
+      if (t->streaming) {
+        finish_streaming(*t, code);
+        continue;
+      }
       if (code != CURLE_OK) {
         if (auto refused = connect_error(easy, code, t->url)) {
           t->done(std::unexpected(std::move(*refused)));
@@ -527,13 +691,37 @@ class ClientPool {
     }
   }
 
+  // A streaming transfer has completed: its head goes out if it has not yet, then the body's end or failure.
+  void finish_streaming(Transfer& t, CURLcode code) {
+    std::optional<OpError> failure;
+    if (code != CURLE_OK) {
+      if (auto refused = connect_error(t.easy, code, t.url)) failure = std::move(*refused);
+      else failure = fetch_error(failure_text(t, code));
+    }
+    BodyQueue& q = *t.queue;
+    q.easy = nullptr;
+    if (!t.head_sent) {
+      if (failure) {
+        bodies_.erase(t.token);
+        t.done(std::unexpected(std::move(*failure)));
+        return;
+      }
+      send_head(t);
+    }
+    if (failure) q.error = std::move(*failure);
+    else q.ended = true;
+    if (q.chunks.empty() && serve_read(q)) bodies_.erase(t.token);
+  }
+
   CURLM* multi_ = nullptr;
   ProxySettings proxy_;
+  std::string extra_ca_;  // NODE_EXTRA_CA_CERTS at the pool's start, "" for none
   uv_timer_t* timer_ = nullptr;
   bool closing_ = false;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
   std::unordered_map<std::uint64_t, CURL*> tokens_;
   std::unordered_map<curl_socket_t, Socket*> sockets_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<BodyQueue>> bodies_;
 };
 
 Clients::Clients() = default;
@@ -581,6 +769,7 @@ AsyncOpResult op_fetch(OpState& state, OpArgs args) {
   if (const OpValue& token = arg_at(args, 5); token.is_json() && token.json().is_number()) {
     transfer->token = to_unsigned(token.json().as_double());
   }
+  transfer->streaming = bool_arg(args, 6) && transfer->token != 0;
 
   Clients* clients = state.try_get<Clients>();
   if (!clients) {
@@ -606,9 +795,21 @@ OpResult op_fetch_cancel(OpState& state, OpArgs args) {
   auto token = number_arg(args, 0, "token");
   if (!token) return std::unexpected(token.error());
   if (Clients* clients = state.try_get<Clients>(); clients != nullptr && clients->pool) {
-    clients->pool->cancel(to_unsigned(*token));
+    clients->pool->drop_body(to_unsigned(*token));
   }
   return OpValue();
+}
+
+// (token) -> the next bytes of a streamed body, or undefined at its end; rejects when the transfer fails.
+AsyncOpResult op_fetch_read(OpState& state, OpArgs args) {
+  auto token = number_arg(args, 0, "token");
+  if (!token) return std::unexpected(token.error());
+  Clients* clients = state.try_get<Clients>();
+  if (!clients || !clients->pool) return std::unexpected(fetch_error("no such response body"));
+  ClientPool* pool = clients->pool.get();
+  PendingOp op;
+  op.on_loop = [pool, id = to_unsigned(*token)](void*, OpCompletion done) { pool->read_body(id, std::move(done)); };
+  return op;
 }
 
 void register_fetch_ops(Extension& ext) {

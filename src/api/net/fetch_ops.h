@@ -24,11 +24,16 @@ struct Clients {
   ~Clients();
 };
 
-// op_fetch(url, method, headers, body, redirect, token): a promise of [head, bytes]; see fetch_ops.cc.
+// op_fetch(url, method, headers, body, redirect, token, stream): a promise of [head, bytes]; see
+// fetch_ops.cc. With stream true it is a promise of [head] as soon as the head is in, and the body is read
+// with op_fetch_read(token) (a promise of the next bytes, or undefined at the end); a reader that falls
+// behind pauses the transfer, so a large body is never held whole.
 AsyncOpResult op_fetch(OpState& state, OpArgs args);
+AsyncOpResult op_fetch_read(OpState& state, OpArgs args);
 
 // op_fetch_cancel(token): stops the transfer started with that token, if it is still running; it fails
-// with "aborted", its connection closes and nothing of it keeps the loop alive.
+// with "aborted", its connection closes and nothing of it keeps the loop alive. A streamed body's unread
+// bytes are dropped.
 OpResult op_fetch_cancel(OpState& state, OpArgs args);
 
 // The standard reason phrase of an HTTP status code, or "" for a code without one.

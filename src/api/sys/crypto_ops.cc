@@ -395,6 +395,7 @@ void register_crypto_ops(Extension& ext) {
   ext.add_ops(kOps);
   ext.add_op_with_async_twin("op_pbkdf2", op_pbkdf2);
   ext.add_op_with_async_twin("op_scrypt", op_scrypt);
+  register_pkey_ops(ext);
 }
 
 }  // namespace zelk::api::sys

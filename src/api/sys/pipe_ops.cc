@@ -185,6 +185,28 @@ OpResult op_pipe_open_std(OpState& state, OpArgs args) {
   return OpValue(std::move(out));
 }
 
+// op_pipe_open_fd(fd): a handle over an inherited pipe or socket descriptor (the channel to a parent
+// process); null when fd is not one.
+OpResult op_pipe_open_fd(OpState& state, OpArgs args) {
+  auto fd = number_arg(args, 0, "fd");
+  if (!fd) return std::unexpected(fd.error());
+  int n = static_cast<int>(*fd);
+  if (n < 0) return OpValue(Json(nullptr));
+  uv_handle_type type = uv_guess_handle(n);
+  if (type != UV_NAMED_PIPE && type != UV_TCP) return OpValue(Json(nullptr));
+  auto* p = new PipeEntry{};
+  p->h.handle.data = p;
+  if (uv_pipe_init(loop_of(state), &p->h.pipe, 0) != 0) {
+    delete p;
+    return OpValue(Json(nullptr));
+  }
+  if (uv_pipe_open(&p->h.pipe, n) != 0) {
+    uv_close(&p->h.handle, free_pipe);
+    return OpValue(Json(nullptr));
+  }
+  return OpValue(Json(adopt(table_of(state), p)));
+}
+
 // op_pipe_read(id): the next chunk as bytes, null at the end (or when the pull was stopped: then `false`).
 AsyncOpResult op_pipe_read(OpState& state, OpArgs args) {
   PipeEntry* p = find_pipe(state, args);
@@ -307,13 +329,17 @@ OpResult op_child_spawn(OpState& state, OpArgs args) {
   uv_loop_t* loop = loop_of(state);
   PipeTable& t = table_of(state);
 
-  uv_stdio_container_t stdio[3];
-  PipeEntry* pipes[3] = {nullptr, nullptr, nullptr};
-  for (int i = 0; i < 3; ++i) {
-    Json choice = stdio_choices.is_array() && stdio_choices.as_array().size() > static_cast<std::size_t>(i)
+  // At least the three standard streams; further entries become descriptors 3, 4, ... of the child.
+  std::size_t count = 3;
+  if (stdio_choices.is_array() && stdio_choices.as_array().size() > count) count = stdio_choices.as_array().size();
+  std::vector<uv_stdio_container_t> stdio(count);
+  std::vector<PipeEntry*> pipes(count, nullptr);
+  for (std::size_t i = 0; i < count; ++i) {
+    Json choice = stdio_choices.is_array() && stdio_choices.as_array().size() > i
                       ? stdio_choices.as_array()[i]
-                      : Json("pipe");
-    if (choice.is_string() && choice.as_string() == "pipe") {
+                      : Json(i < 3 ? "pipe" : "ignore");
+    // "ipc" is a pipe like the others (a socket pair, readable and writable on both ends).
+    if (choice.is_string() && (choice.as_string() == "pipe" || choice.as_string() == "ipc")) {
       pipes[i] = new PipeEntry{};
       uv_pipe_init(loop, &pipes[i]->h.pipe, 0);
       pipes[i]->h.handle.data = pipes[i];
@@ -324,7 +350,7 @@ OpResult op_child_spawn(OpState& state, OpArgs args) {
       stdio[i].data.fd = static_cast<int>(choice.as_double());
     } else if (choice.is_string() && choice.as_string() == "inherit") {
       stdio[i].flags = UV_INHERIT_FD;
-      stdio[i].data.fd = i;
+      stdio[i].data.fd = static_cast<int>(i);
     } else {
       stdio[i].flags = UV_IGNORE;
     }
@@ -346,8 +372,8 @@ OpResult op_child_spawn(OpState& state, OpArgs args) {
   opts.args = argv.data();
   opts.env = env.data();
   opts.cwd = request->cwd ? request->cwd->c_str() : nullptr;
-  opts.stdio_count = 3;
-  opts.stdio = stdio;
+  opts.stdio_count = static_cast<int>(count);
+  opts.stdio = stdio.data();
   if (options.is_object()) {
     auto it = options.as_object().find("detached");
     if (it != options.as_object().end() && it->second.is_bool() && it->second.as_bool()) {
@@ -441,6 +467,7 @@ constexpr OpDecl kSyncOps[] = {
     {"op_pipe_close", op_pipe_close},       {"op_tty_set_raw", op_tty_set_raw},
     {"op_tty_size", op_tty_size},           {"op_child_spawn", op_child_spawn},
     {"op_child_release", op_child_release}, {"op_child_kill", op_child_kill},
+    {"op_pipe_open_fd", op_pipe_open_fd},
 };
 constexpr AsyncOpDecl kAsyncOps[] = {
     {"op_pipe_read", op_pipe_read},

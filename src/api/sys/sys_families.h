@@ -11,5 +11,7 @@ void register_crypto_ops(Extension& ext);
 void register_spawn_ops(Extension& ext);
 void register_pipe_ops(Extension& ext);
 void register_signal_ops(Extension& ext);
+// Asymmetric keys and HKDF (pkey_ops.cc), registered after the crypto ops.
+void register_pkey_ops(Extension& ext);
 
 }  // namespace zelk::api::sys

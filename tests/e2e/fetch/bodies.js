@@ -52,20 +52,19 @@
   await new Response('x').formData().catch((err) => console.log(err.constructor.name, err.message));
   await new Response('not json').json().catch((err) => console.log('json', err.constructor.name));
 
-  // The minimal reader: one chunk, then done; the first read marks the body used.
+  // A body is a byte stream: reading from it marks the body used, and `body` stays the same stream.
   const streamed = new Response('chunk');
   const body = streamed.body;
   const reader = body.getReader();
   const first = await reader.read();
-  console.log(first.done, Buffer.from(first.value).toString(), streamed.bodyUsed);
-  console.log(await body.getReader().read(), await reader.read());
+  console.log(first.done, Buffer.from(first.value).toString(), streamed.bodyUsed, streamed.body === body);
+  console.log(await reader.read());
   reader.releaseLock();
-  console.log(await reader.cancel());
-  console.log(streamed.body !== body, await streamed.text().catch((err) => err.message));
+  console.log(await streamed.text().catch((err) => err.message));
 
   const iterated = new Response('iter');
   for await (const chunk of iterated.body) console.log('chunk', Buffer.from(chunk).toString());
-  console.log(iterated.bodyUsed, await iterated.text());
+  console.log(iterated.bodyUsed, await iterated.text().catch((err) => err.message));
 
   // Requests share the same members.
   const req = new Request('http://example.test/', { method: 'POST', body: new URLSearchParams('q=1') });
