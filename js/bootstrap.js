@@ -155,7 +155,20 @@ function fatal(error, code) {
   internal.terminate(code);
 }
 
+// The engine throws null when the heap is so full that not even an error object can be made. That is the
+// heap running out, not a value the program threw: it ends the process as a fatal error, as in Node (which
+// aborts; exit code 134 is what a shell sees of that), with no listener to swallow it.
+const kHeapOutOfMemory = 'FATAL ERROR: Reached heap limit Allocation failed - JavaScript heap out of memory\n';
+
+function checkHeapOutOfMemory(err) {
+  if (err === null && internal.heapExhausted()) {
+    writeErr(kHeapOutOfMemory);
+    internal.terminate(134);
+  }
+}
+
 internal.uncaught = function uncaught(err, fromPromise) {
+  checkHeapOutOfMemory(err);
   const proc = globalThis.process;
   if (!inUncaughtHandler && proc && proc.listenerCount('uncaughtException') > 0) {
     inUncaughtHandler = true;
@@ -172,6 +185,7 @@ internal.uncaught = function uncaught(err, fromPromise) {
 };
 
 internal.onUnhandledRejection = function onUnhandledRejection(reason, promise) {
+  checkHeapOutOfMemory(reason);
   const proc = globalThis.process;
   if (proc && proc.listenerCount('unhandledRejection') > 0) {
     try {

@@ -200,7 +200,11 @@ class ZELK_API Runtime {
 
   // Starts the interactive prompt. Its input arrives as host messages "zelk:repl" (one line, a JSON
   // string) and "zelk:repl-end" (null) sent by the application, which also holds a keep-alive reference
-  // while it reads. Exited(code) when the program ended while it started.
+  // while it reads. An application whose standard input and output are a terminal may instead send
+  // "zelk:repl-terminal" (null) once and then the bytes typed as "zelk:repl-keys" (a JSON string of whole
+  // characters): the prompt then edits lines itself (raw mode on descriptor 0, cursor keys, history kept in
+  // ~/.zelk_repl_history, completion) and draws on standard output. Exited(code) when the program ended
+  // while it started.
   RuntimeResult<void> start_repl();
 
   // Drives the event loop until nothing is left to do, emits `beforeExit` and `exit`, and returns the exit

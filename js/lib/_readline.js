@@ -226,24 +226,55 @@ function parseKeys(s, out) {
 }
 
 const kKeypressDecoder = Symbol('keypress-decoder');
+// The start of an escape sequence at the end of a read: ESC, ESC ESC, ESC [ with parameters so far, ESC O.
+const kUnfinishedEscape = /\x1b(?:\x1b?(?:\[\[?[0-9;]*|O[0-9]?)?)$/;
 
 // Makes the stream emit 'keypress' (string, key) for what it reads, once listeners want them.
 function emitKeypressEvents(stream, iface = {}) {
   if (stream[kKeypressDecoder]) return;
   stream[kKeypressDecoder] = new StringDecoder('utf8');
 
+  // An escape sequence cut between two reads is held back until the rest arrives; a lone escape key is
+  // known once nothing follows for escapeCodeTimeout.
+  let held = '';
+  let heldTimer = null;
+  const escapeCodeTimeout = iface.escapeCodeTimeout === undefined ? 500 : iface.escapeCodeTimeout;
+
+  function emitKeys(string) {
+    const keys = parseKeys(string, []);
+    // Tab completes only as the last key of what arrived together: pasted text keeps its tabs.
+    iface._sawKeyPress = keys.length === 1;
+    iface.isCompletionEnabled = false;
+    for (let i = 0; i < keys.length; i++) {
+      if (i === keys.length - 1) iface.isCompletionEnabled = true;
+      stream.emit('keypress', keys[i][0], keys[i][1]);
+    }
+  }
+
+  function flushHeld() {
+    heldTimer = null;
+    const string = held;
+    held = '';
+    if (string) emitKeys(string);
+  }
+
   function onData(input) {
     if (stream.listenerCount('keypress') > 0) {
-      const string = stream[kKeypressDecoder].write(input);
+      let string = stream[kKeypressDecoder].write(input);
       if (!string) return;
-      const keys = parseKeys(string, []);
-      // Tab completes only as the last key of what arrived together: pasted text keeps its tabs.
-      iface._sawKeyPress = keys.length === 1;
-      iface.isCompletionEnabled = false;
-      for (let i = 0; i < keys.length; i++) {
-        if (i === keys.length - 1) iface.isCompletionEnabled = true;
-        stream.emit('keypress', keys[i][0], keys[i][1]);
+      if (heldTimer !== null) {
+        clearTimeout(heldTimer);
+        heldTimer = null;
       }
+      string = held + string;
+      held = '';
+      const tail = kUnfinishedEscape.exec(string);
+      if (tail !== null) {
+        held = tail[0];
+        string = string.slice(0, tail.index);
+        heldTimer = setTimeout(flushHeld, escapeCodeTimeout);
+      }
+      if (string) emitKeys(string);
     } else {
       // Nobody's watching anyway
       stream.removeListener('data', onData);

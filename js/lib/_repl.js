@@ -113,7 +113,11 @@ function startTerminal(session, host) {
   input.isTTY = true;
   input.isRaw = false;
   input.setRawMode = function setRawMode(mode) {
-    op_tty_set_raw(0, !!mode);
+    try {
+      op_tty_set_raw(0, !!mode);
+    } catch {
+      // An embedding application's descriptor 0 need not be a terminal: its keys come as messages anyway.
+    }
     this.isRaw = !!mode;
     return this;
   };
@@ -152,7 +156,15 @@ function startTerminal(session, host) {
 
   rl.on('line', (line) => {
     sawSIGINT = false;
-    const result = session.evaluate(line, true);
+    // The terminal leaves raw mode while the input runs, so that Ctrl+C during a long run raises SIGINT (and
+    // ends the program) instead of waiting unread behind it.
+    input.setRawMode(false);
+    let result;
+    try {
+      result = session.evaluate(line, true);
+    } finally {
+      input.setRawMode(true);
+    }
     if (result.exit) {
       rl.close();
       return;

@@ -7,7 +7,7 @@
 // of them). The fetch classes (Blob, Headers, Request, Response, fetch) sit at the end; fetch sends HTTP and
 // HTTPS requests through op_fetch and answers data: URLs itself.
 
-const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_read, op_fetch_cancel } = internal.ops;
+const { op_utf8_encode, op_utf8_decode, op_fetch, op_fetch_read, op_fetch_write, op_fetch_cancel } = internal.ops;
 const { atob, btoa } = require('buffer');
 
 // The event stop flag's key, and the token without which AbortSignal's constructor refuses to run.
@@ -1377,11 +1377,34 @@ function requestHeaders(req) {
 
 let lastFetchToken = 0;
 
-// Resolves with [head, token] once the response's head is in; its body is then read by token.
-function send(url, method, headers, body, redirect, signal) {
+// Resolves with [head, token] once the response's head is in; its body is then read by token. A stream
+// body (`upload`) is sent chunked as the stream gives it, each part once the one before has gone out.
+function send(url, method, headers, body, redirect, signal, upload) {
   const token = ++lastFetchToken;
-  const pending = op_fetch(url, method, headers, body, redirect, token, true).then(([head]) => [head, token]);
+  const pending = op_fetch(url, method, headers, body, redirect, token, true, upload !== undefined)
+    .then(([head]) => [head, token]);
+  if (upload !== undefined) pumpUpload(upload, token);
   return Promise.race([pending, whenAborted(signal, token)]);
+}
+
+async function pumpUpload(stream, token) {
+  const reader = stream.getReader();
+  let value;
+  let done;
+  try {
+    for (;;) {
+      ({ value, done } = await reader.read());
+      if (done) break;
+      if (!(value instanceof Uint8Array)) throw new TypeError('Received non-Uint8Array chunk');
+      await op_fetch_write(token, value);
+    }
+  } catch (err) {
+    // The stream failed (the request is then cancelled), or the request ended before the body did.
+    reader.cancel(err).catch(() => {});
+    op_fetch_cancel(token);
+    return;
+  }
+  op_fetch_write(token).catch(() => {});
 }
 
 const kRedirectStatus = new Set([301, 302, 303, 307, 308]);
@@ -1425,11 +1448,8 @@ async function fetch(input, init = {}) {
   }
   let headers;
   try {
-    // A stream body is gathered before the request goes out.
-    if (req[kStream] != null) {
-      if (req.bodyUsed || req[kStream].locked) throw new TypeError('Body is unusable: Body has already been read');
-      req._bytes = await readAll(req[kStream]);
-      req[kStream] = null;
+    if (req[kStream] != null && (req.bodyUsed || req[kStream].locked)) {
+      throw new TypeError('Body is unusable: Body has already been read');
     }
     headers = requestHeaders(req);
   } catch (err) {
@@ -1443,9 +1463,16 @@ async function fetch(input, init = {}) {
     // another origin; requests with one follow their redirects here instead, dropping it (with the other
     // credentials) when the origin changes.
     if (req._redirect === 'follow' && req._headers.has('proxy-authorization')) {
+      // Redirects are followed here, resending the body: a stream body is gathered first.
+      if (req[kStream] != null) {
+        req._bytes = await readAll(req[kStream]);
+        req[kStream] = null;
+      }
       result = await followHere(req, headers, signal);
     } else {
-      result = await send(req._url, req._method, headers, req._bytes ?? undefined, req._redirect, signal);
+      const upload = req[kStream] ?? undefined;
+      req[kStream] = null;
+      result = await send(req._url, req._method, headers, req._bytes ?? undefined, req._redirect, signal, upload);
     }
   } catch (err) {
     if (signal.aborted) throw signal.reason;

@@ -1,12 +1,13 @@
 'use strict';
-// crypto.subtle on libcrypto: HMAC, AES-GCM, ECDSA (P-256, P-384, P-521), RSASSA-PKCS1-v1_5, Ed25519,
+// crypto.subtle on libcrypto: HMAC, AES-GCM, AES-CBC, AES-CTR, AES-KW (key wrapping), ECDSA and ECDH (P-256,
+// P-384, P-521), RSASSA-PKCS1-v1_5, RSA-PSS, RSA-OAEP, Ed25519,
 // PBKDF2 and HKDF, with the raw, spki, pkcs8 and jwk key formats and failures as the DOMExceptions that
 // Node gives. Asymmetric keys are held as DER (PKCS#8 or SubjectPublicKeyInfo) and handed to the native
 // ops; the raw and JWK forms are converted here with a small DER reader and writer.
 
 const {
   op_hash, op_hmac, op_random_bytes, op_pbkdf2, op_pkey_generate, op_pkey_parse, op_pkey_sign, op_pkey_verify,
-  op_hkdf,
+  op_hkdf, op_pkey_oaep, op_pkey_derive,
 } = internal.ops;
 
 const kInspect = Symbol.for('nodejs.util.inspect.custom');
@@ -19,20 +20,24 @@ function dom(message, name) {
 
 // ---- algorithm names ----
 
-const kNames = ['HMAC', 'AES-GCM', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519', 'PBKDF2', 'HKDF',
+const kAes = ['AES-GCM', 'AES-CBC', 'AES-CTR', 'AES-KW'];
+const kRsa = ['RSASSA-PKCS1-v1_5', 'RSA-PSS', 'RSA-OAEP'];
+const kNames = ['HMAC', ...kAes, 'ECDSA', 'ECDH', ...kRsa, 'Ed25519', 'PBKDF2', 'HKDF',
   'SHA-1', 'SHA-256', 'SHA-384', 'SHA-512'];
 const kByLower = new Map(kNames.map((n) => [n.toLowerCase(), n]));
 const kHashes = ['SHA-1', 'SHA-256', 'SHA-384', 'SHA-512'];
 const kSupports = {
-  generateKey: ['HMAC', 'AES-GCM', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
-  importKey: ['HMAC', 'AES-GCM', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519', 'PBKDF2', 'HKDF'],
-  sign: ['HMAC', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
-  verify: ['HMAC', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'Ed25519'],
-  encrypt: ['AES-GCM'],
-  decrypt: ['AES-GCM'],
-  deriveBits: ['PBKDF2', 'HKDF'],
+  generateKey: ['HMAC', ...kAes, 'ECDSA', 'ECDH', ...kRsa, 'Ed25519'],
+  importKey: ['HMAC', ...kAes, 'ECDSA', 'ECDH', ...kRsa, 'Ed25519', 'PBKDF2', 'HKDF'],
+  sign: ['HMAC', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'RSA-PSS', 'Ed25519'],
+  verify: ['HMAC', 'ECDSA', 'RSASSA-PKCS1-v1_5', 'RSA-PSS', 'Ed25519'],
+  encrypt: ['AES-GCM', 'AES-CBC', 'AES-CTR', 'RSA-OAEP'],
+  decrypt: ['AES-GCM', 'AES-CBC', 'AES-CTR', 'RSA-OAEP'],
+  wrapKey: [...kAes, 'RSA-OAEP'],
+  unwrapKey: [...kAes, 'RSA-OAEP'],
+  deriveBits: ['PBKDF2', 'HKDF', 'ECDH'],
   digest: kHashes,
-  get: ['HMAC', 'AES-GCM'],
+  get: ['HMAC', ...kAes],
 };
 
 function normalize(alg, op) {
@@ -231,6 +236,10 @@ function article(name) {
   return /^[AEHIO]/.test(name) && name !== 'HKDF' ? 'an' : 'a';
 }
 
+function aesUsages(name) {
+  return name === 'AES-KW' ? ['wrapKey', 'unwrapKey'] : ['encrypt', 'decrypt', 'wrapKey', 'unwrapKey'];
+}
+
 function checkUsages(usages, allowed, algName, keyName = algName) {
   if (!Array.isArray(usages)) {
     throw internal.errors.codeError(TypeError, 'ERR_INVALID_ARG_TYPE', 'The "keyUsages" argument must be an instance of Array');
@@ -261,7 +270,10 @@ function checkUse(key, alg, usage) {
 
 const kAsymmetric = {
   ECDSA: { priv: ['sign'], pub: ['verify'], type: 'ec' },
+  ECDH: { priv: ['deriveKey', 'deriveBits'], pub: [], type: 'ec' },
   'RSASSA-PKCS1-v1_5': { priv: ['sign'], pub: ['verify'], type: 'rsa' },
+  'RSA-PSS': { priv: ['sign'], pub: ['verify'], type: 'rsa' },
+  'RSA-OAEP': { priv: ['decrypt', 'unwrapKey'], pub: ['encrypt', 'wrapKey'], type: 'rsa' },
   Ed25519: { priv: ['sign'], pub: ['verify'], type: 'ed25519' },
 };
 
@@ -279,23 +291,26 @@ function generateKey(algorithm, extractable, usages) {
       const bytes = op_random_bytes(length / 8);
       return makeKey('secret', !!extractable, { name: 'HMAC', length, hash: alg.hash }, usages, { bytes });
     }
-    case 'AES-GCM': {
-      checkUsages(usages, ['encrypt', 'decrypt', 'wrapKey', 'unwrapKey'], 'AES-GCM', 'AES');
+    case 'AES-GCM':
+    case 'AES-CBC':
+    case 'AES-CTR':
+    case 'AES-KW': {
+      checkUsages(usages, aesUsages(alg.name), alg.name, 'AES');
       if (![128, 192, 256].includes(alg.length)) throw dom('AES key length must be 128, 192, or 256 bits', 'OperationError');
       requireUsages(usages);
-      return makeKey('secret', !!extractable, { name: 'AES-GCM', length: alg.length }, usages, { bytes: op_random_bytes(alg.length / 8) });
+      return makeKey('secret', !!extractable, { name: alg.name, length: alg.length }, usages, { bytes: op_random_bytes(alg.length / 8) });
     }
     default: {
       const spec = kAsymmetric[alg.name];
       checkUsages(usages, [...spec.priv, ...spec.pub], alg.name);
       let generated;
       let algorithm;
-      if (alg.name === 'ECDSA') {
+      if (spec.type === 'ec') {
         const curve = kCurves[alg.namedCurve];
         if (curve === undefined) throw dom('Unrecognized namedCurve', 'NotSupportedError');
         generated = op_pkey_generate('ec', { curve: curve.openssl });
-        algorithm = { name: 'ECDSA', namedCurve: alg.namedCurve };
-      } else if (alg.name === 'RSASSA-PKCS1-v1_5') {
+        algorithm = { name: alg.name, namedCurve: alg.namedCurve };
+      } else if (spec.type === 'rsa') {
         const exponent = alg.publicExponent instanceof Uint8Array ? alg.publicExponent : Uint8Array.of(1, 0, 1);
         let e = 0;
         for (const b of exponent) e = e * 256 + b;
@@ -356,7 +371,7 @@ function importAsymmetric(format, keyData, alg, extractable, usages) {
   } else if (format === 'raw') {
     const raw = bufferSource(keyData, { op: 'importKey', arg: '2nd' });
     isPrivate = false;
-    if (alg.name === 'ECDSA') {
+    if (spec.type === 'ec') {
       const curve = kCurves[alg.namedCurve];
       if (curve === undefined) throw dom('Unrecognized namedCurve', 'NotSupportedError');
       der = seq(seq(kOidEc, curve.oid), bits(raw));
@@ -364,13 +379,13 @@ function importAsymmetric(format, keyData, alg, extractable, usages) {
       if (raw.length !== 32) throw dom('Invalid keyData', 'DataError');
       der = concat(kEdSpkiHead, raw);
     } else {
-      throw dom('Unable to import RSASSA-PKCS1-v1_5 key with format raw', 'NotSupportedError');
+      throw dom(`Unable to import ${alg.name} key with format raw`, 'NotSupportedError');
     }
   } else {
     const jwk = keyData;
     if (jwk === null || typeof jwk !== 'object') throw dom('Invalid keyData', 'DataError');
     isPrivate = jwk.d !== undefined;
-    if (alg.name === 'ECDSA') {
+    if (spec.type === 'ec') {
       if (jwk.kty !== 'EC') throw dom('Invalid JWK "kty" Parameter', 'DataError');
       const curve = kCurves[alg.namedCurve];
       if (curve === undefined) throw dom('Unrecognized namedCurve', 'NotSupportedError');
@@ -393,11 +408,12 @@ function importAsymmetric(format, keyData, alg, extractable, usages) {
         : seq(seq(kOidRsa, kNull), bits(seq(f('n'), f('e'))));
     }
     if (jwk.ext === false && extractable) throw dom('JWK "ext" Parameter and extractable mismatch', 'DataError');
+    checkKeyOps(jwk, usages);
   }
   checkUsages(usages, isPrivate ? spec.priv : spec.pub, alg.name);
   const { spki, pkcs8 } = parseDer(der, isPrivate, alg);
   let algorithm;
-  if (alg.name === 'ECDSA') algorithm = { name: 'ECDSA', namedCurve: alg.namedCurve };
+  if (spec.type === 'ec') algorithm = { name: alg.name, namedCurve: alg.namedCurve };
   else if (alg.name === 'Ed25519') algorithm = { name: 'Ed25519' };
   else algorithm = rsaAlgorithm(alg, spki);
   if (isPrivate) {
@@ -414,11 +430,12 @@ function importKey(format, keyData, algorithm, extractable, usages) {
   let bytes;
   if (format === 'raw') {
     bytes = bufferSource(keyData, { op: 'importKey', arg: '2nd' });
-  } else if (format === 'jwk' && (alg.name === 'HMAC' || alg.name === 'AES-GCM')) {
+  } else if (format === 'jwk' && (alg.name === 'HMAC' || kAes.includes(alg.name))) {
     if (keyData === null || typeof keyData !== 'object') throw dom('Invalid keyData', 'DataError');
     if (keyData.kty !== 'oct') throw dom('Invalid JWK "kty" Parameter', 'DataError');
     bytes = fromB64u(keyData.k);
     if (keyData.ext === false && extractable) throw dom('JWK "ext" Parameter and extractable mismatch', 'DataError');
+    checkKeyOps(keyData, usages);
   } else {
     throw dom(`Unable to import ${alg.name} key with format ${format}`, 'NotSupportedError');
   }
@@ -432,11 +449,14 @@ function importKey(format, keyData, algorithm, extractable, usages) {
       requireUsages(usages);
       return makeKey('secret', !!extractable, { name: 'HMAC', hash: alg.hash, length }, usages, { bytes });
     }
-    case 'AES-GCM': {
-      checkUsages(usages, ['encrypt', 'decrypt', 'wrapKey', 'unwrapKey'], 'AES-GCM', 'AES');
+    case 'AES-GCM':
+    case 'AES-CBC':
+    case 'AES-CTR':
+    case 'AES-KW': {
+      checkUsages(usages, aesUsages(alg.name), alg.name, 'AES');
       if (![16, 24, 32].includes(bytes.length)) throw dom('Invalid key length', 'DataError');
       requireUsages(usages);
-      return makeKey('secret', !!extractable, { name: 'AES-GCM', length: bytes.length * 8 }, usages, { bytes });
+      return makeKey('secret', !!extractable, { name: alg.name, length: bytes.length * 8 }, usages, { bytes });
     }
     default: {
       // PBKDF2 and HKDF: raw key material only, never extractable.
@@ -445,6 +465,15 @@ function importKey(format, keyData, algorithm, extractable, usages) {
       requireUsages(usages);
       return makeKey('secret', false, { name: alg.name }, usages, { bytes });
     }
+  }
+}
+
+// A JWK's key_ops must allow every usage asked for.
+function checkKeyOps(jwk, usages) {
+  if (jwk.key_ops === undefined) return;
+  if (!Array.isArray(jwk.key_ops)) throw dom('Invalid keyData', 'DataError');
+  if (Array.isArray(usages) && !usages.every((u) => jwk.key_ops.includes(u))) {
+    throw dom('Key operations and usage mismatch', 'DataError');
   }
 }
 
@@ -470,7 +499,7 @@ function exportKey(format, key) {
     if (format === 'raw') return arrayBuffer(slot.bytes);
     if (format !== 'jwk') throw dom(`Unable to export ${name} secret key using ${format} format`, 'NotSupportedError');
     const jwk = { ...base(), kty: 'oct', k: b64u(slot.bytes) };
-    jwk.alg = name === 'HMAC' ? kHmacAlg[key.algorithm.hash.name] : `A${key.algorithm.length}GCM`;
+    jwk.alg = name === 'HMAC' ? kHmacAlg[key.algorithm.hash.name] : `A${key.algorithm.length}${name.slice(4)}`;
     return jwk;
   }
   const spki = key.type === 'public' ? slot.der : slot.spki;
@@ -484,11 +513,11 @@ function exportKey(format, key) {
   }
   if (format === 'raw') {
     if (key.type !== 'public') throw dom(`Unable to export a raw ${name} private key`, 'InvalidAccessError');
-    if (name === 'RSASSA-PKCS1-v1_5') throw dom(`Unable to export ${name} public key using raw format`, 'NotSupportedError');
+    if (kRsa.includes(name)) throw dom(`Unable to export ${name} public key using raw format`, 'NotSupportedError');
     return arrayBuffer(spkiKeyBits(spki));
   }
   // jwk
-  if (name === 'ECDSA') {
+  if (name === 'ECDSA' || name === 'ECDH') {
     const size = kCurves[key.algorithm.namedCurve].size;
     const point = spkiKeyBits(spki);
     const jwk = { ...base(), kty: 'EC', x: b64u(point.subarray(1, 1 + size)), y: b64u(point.subarray(1 + size)), crv: key.algorithm.namedCurve };
@@ -514,7 +543,10 @@ function exportKey(format, key) {
     const parts = children(readTlv(pkcs8Inner(slot.der), 0).body).map((x) => unsignedInt(x.body));
     ['d', 'p', 'q', 'dp', 'dq', 'qi'].forEach((k, i) => { jwk[k] = b64u(parts[3 + i]); });
   }
-  jwk.alg = kRsaAlg[key.algorithm.hash.name];
+  const suffix = key.algorithm.hash.name.slice(4);
+  if (name === 'RSA-PSS') jwk.alg = `PS${suffix}`;
+  else if (name === 'RSA-OAEP') jwk.alg = suffix === '1' ? 'RSA-OAEP' : `RSA-OAEP-${suffix}`;
+  else jwk.alg = kRsaAlg[key.algorithm.hash.name];
   return jwk;
 }
 
@@ -540,50 +572,151 @@ function signOrVerify(op, algorithm, key, data, signature) {
     if (alg.hash === undefined) throw internal.errors.codeError(TypeError, 'ERR_MISSING_OPTION', 'algorithm.hash is required');
     hash = opsHash(alg.hash.name);
     field = kCurves[key.algorithm.namedCurve].size;
-  } else if (alg.name === 'RSASSA-PKCS1-v1_5') {
+  } else if (alg.name === 'RSASSA-PKCS1-v1_5' || alg.name === 'RSA-PSS') {
     hash = opsHash(key.algorithm.hash.name);
+  }
+  let salt;
+  if (alg.name === 'RSA-PSS') {
+    salt = alg.saltLength;
+    if (!Number.isInteger(salt) || salt < 0) {
+      throw internal.errors.codeError(TypeError, 'ERR_MISSING_OPTION', 'algorithm.saltLength is required');
+    }
   }
   if (op === 'sign') {
     try {
-      return arrayBuffer(op_pkey_sign(slot.der, hash, bytes, field));
+      return arrayBuffer(op_pkey_sign(slot.der, hash, bytes, field, salt));
     } catch {
       throw dom('Sign operation failed', 'OperationError');
     }
   }
-  return op_pkey_verify(slot.der, hash, bytes, sig, field);
+  return op_pkey_verify(slot.der, hash, bytes, sig, field, salt);
 }
 
 // ---- encrypt / decrypt ----
 
-function aesGcm(op, algorithm, key, data) {
+function aesCipher(op, alg, keyBytes, bytes) {
+  const crypto = require('crypto');
+  const bitsLen = keyBytes.length * 8;
+  const decrypt = op === 'decrypt';
+  const fail = () => dom('The operation failed for an operation-specific reason', 'OperationError');
+  const run = (name, iv, options, setup) => {
+    const c = decrypt ? crypto.createDecipheriv(name, keyBytes, iv, options) : crypto.createCipheriv(name, keyBytes, iv, options);
+    if (setup) setup(c);
+    return concat(c.update(bytes), c.final());
+  };
+  switch (alg.name) {
+    case 'AES-GCM': {
+      const iv = bufferSource(alg.iv, { op, arg: 'algorithm.iv' });
+      const tagLength = alg.tagLength ?? 128;
+      if (![32, 64, 96, 104, 112, 120, 128].includes(tagLength)) {
+        throw dom(`${tagLength} is not a valid AES-GCM tag length`, 'OperationError');
+      }
+      const tagBytes = tagLength / 8;
+      const aad = alg.additionalData !== undefined ? bufferSource(alg.additionalData, { op, arg: 'algorithm.additionalData' }) : undefined;
+      const name = `aes-${bitsLen}-gcm`;
+      if (!decrypt) {
+        const c = crypto.createCipheriv(name, keyBytes, iv, { authTagLength: tagBytes });
+        if (aad) c.setAAD(aad);
+        return concat(c.update(bytes), c.final(), c.getAuthTag());
+      }
+      if (bytes.length < tagBytes) throw dom('The provided data is too small.', 'OperationError');
+      try {
+        const d = crypto.createDecipheriv(name, keyBytes, iv, { authTagLength: tagBytes });
+        if (aad) d.setAAD(aad);
+        d.setAuthTag(bytes.subarray(bytes.length - tagBytes));
+        return concat(d.update(bytes.subarray(0, bytes.length - tagBytes)), d.final());
+      } catch {
+        throw fail();
+      }
+    }
+    case 'AES-CBC': {
+      const iv = bufferSource(alg.iv, { op, arg: 'algorithm.iv' });
+      if (iv.length !== 16) throw dom('algorithm.iv must contain exactly 16 bytes', 'OperationError');
+      try {
+        return run(`aes-${bitsLen}-cbc`, iv);
+      } catch {
+        throw fail();
+      }
+    }
+    case 'AES-CTR': {
+      const counter = bufferSource(alg.counter, { op, arg: 'algorithm.counter' });
+      if (counter.length !== 16) throw dom('algorithm.counter must contain exactly 16 bytes', 'OperationError');
+      if (!(alg.length > 0 && alg.length <= 128)) throw dom('AES-CTR algorithm.length must be between 1 and 128', 'OperationError');
+      return run(`aes-${bitsLen}-ctr`, counter);
+    }
+    default: {
+      // AES-KW (RFC 3394), for wrapKey and unwrapKey.
+      if (bytes.length % 8 !== 0 || (decrypt && bytes.length < 24) || (!decrypt && bytes.length < 16)) throw fail();
+      try {
+        return run(`id-aes${bitsLen}-wrap`, hex('a6a6a6a6a6a6a6a6'));
+      } catch {
+        throw fail();
+      }
+    }
+  }
+}
+
+function encryptOrDecrypt(op, algorithm, key, data) {
   const alg = normalize(algorithm, op);
   const slot = keyArg(key, op, '2nd');
   checkUse(key, alg, op);
   const bytes = bufferSource(data, { op, arg: '3rd' });
-  const iv = bufferSource(alg.iv, { op, arg: 'algorithm.iv' });
-  const tagLength = alg.tagLength ?? 128;
-  if (![32, 64, 96, 104, 112, 120, 128].includes(tagLength)) {
-    throw dom(`${tagLength} is not a valid AES-GCM tag length`, 'OperationError');
+  if (alg.name === 'RSA-OAEP') return arrayBuffer(rsaOaep(op, alg, key, slot, bytes));
+  return arrayBuffer(aesCipher(op, alg, slot.bytes, bytes));
+}
+
+function rsaOaep(op, alg, key, slot, bytes) {
+  const encrypt = op === 'encrypt' || op === 'wrapKey';
+  if (key.type !== (encrypt ? 'public' : 'private')) {
+    throw dom('The requested operation is not valid for the provided key', 'InvalidAccessError');
   }
-  const crypto = require('crypto');
-  const cipherName = `aes-${key.algorithm.length}-gcm`;
-  const aad = alg.additionalData !== undefined ? bufferSource(alg.additionalData, { op, arg: 'algorithm.additionalData' }) : undefined;
-  if (op === 'encrypt') {
-    const c = crypto.createCipheriv(cipherName, slot.bytes, iv, { authTagLength: tagLength / 8 });
-    if (aad) c.setAAD(aad);
-    const out = concat(c.update(bytes), c.final(), c.getAuthTag());
-    return arrayBuffer(out);
-  }
-  const tagBytes = tagLength / 8;
-  if (bytes.length < tagBytes) throw dom('The provided data is too small.', 'OperationError');
+  const label = alg.label !== undefined ? bufferSource(alg.label, { op, arg: 'algorithm.label' }) : new Uint8Array(0);
   try {
-    const d = crypto.createDecipheriv(cipherName, slot.bytes, iv, { authTagLength: tagBytes });
-    if (aad) d.setAAD(aad);
-    d.setAuthTag(bytes.subarray(bytes.length - tagBytes));
-    return arrayBuffer(concat(d.update(bytes.subarray(0, bytes.length - tagBytes)), d.final()));
+    return op_pkey_oaep(encrypt, slot.der, opsHash(key.algorithm.hash.name), bytes, label);
   } catch {
     throw dom('The operation failed for an operation-specific reason', 'OperationError');
   }
+}
+
+// ---- wrapKey / unwrapKey: export then encrypt, decrypt then import ----
+
+function wrapKey(format, key, wrappingKey, wrapAlgorithm) {
+  checkFormat(format, 'wrapKey');
+  const alg = normalize(wrapAlgorithm, 'wrapKey');
+  const slot = keyArg(wrappingKey, 'wrapKey', '3rd');
+  keyArg(key, 'wrapKey', '2nd');
+  checkUse(wrappingKey, alg, 'wrapKey');
+  const exported = exportKey(format, key);
+  let bytes = format === 'jwk' ? enc8(JSON.stringify(exported)) : new Uint8Array(exported);
+  if (alg.name === 'AES-KW' && bytes.length % 8 !== 0) {
+    // JWK text is padded with spaces to a whole number of 64-bit blocks, as Node does.
+    bytes = concat(bytes, new Uint8Array(8 - (bytes.length % 8)).fill(0x20));
+  }
+  if (alg.name === 'RSA-OAEP') return arrayBuffer(rsaOaep('wrapKey', alg, wrappingKey, slot, bytes));
+  return arrayBuffer(aesCipher('encrypt', alg, slot.bytes, bytes));
+}
+
+function unwrapKey(format, wrappedKey, unwrappingKey, unwrapAlgorithm, unwrappedKeyAlgorithm, extractable, usages) {
+  checkFormat(format, 'unwrapKey');
+  const alg = normalize(unwrapAlgorithm, 'unwrapKey');
+  const slot = keyArg(unwrappingKey, 'unwrapKey', '3rd');
+  checkUse(unwrappingKey, alg, 'unwrapKey');
+  const input = bufferSource(wrappedKey, { op: 'unwrapKey', arg: '2nd' });
+  const bytes = alg.name === 'RSA-OAEP' ? rsaOaep('unwrapKey', alg, unwrappingKey, slot, input)
+    : aesCipher('decrypt', alg, slot.bytes, input);
+  let keyData = bytes;
+  if (format === 'jwk') {
+    try {
+      keyData = JSON.parse(new TextDecoder().decode(bytes));
+    } catch {
+      throw dom('Invalid wrapped JWK key', 'DataError');
+    }
+  }
+  return importKey(format, keyData, unwrappedKeyAlgorithm, extractable, usages);
+}
+
+function enc8(text) {
+  return new TextEncoder().encode(text);
 }
 
 // ---- deriveBits / deriveKey ----
@@ -592,6 +725,7 @@ function deriveBits(algorithm, baseKey, length) {
   const alg = normalize(algorithm, 'deriveBits');
   const slot = keyArg(baseKey, 'deriveBits', '2nd');
   checkUse(baseKey, alg, 'deriveBits');
+  if (alg.name === 'ECDH') return arrayBuffer(ecdh(alg, baseKey, slot, length));
   if (length === null || length === undefined) throw dom('length cannot be null', 'OperationError');
   if (length % 8 !== 0) throw dom('length must be a multiple of 8', 'OperationError');
   if (alg.hash === undefined) throw internal.errors.codeError(TypeError, 'ERR_MISSING_OPTION', 'algorithm.hash is required');
@@ -617,18 +751,36 @@ function deriveKey(algorithm, baseKey, derivedKeyAlgorithm, extractable, usages)
   if (!baseKey.usages.includes('deriveKey')) throw dom('Unable to use this key to deriveKey', 'InvalidAccessError');
   const target = normalize(derivedKeyAlgorithm, 'get');
   let length;
-  if (target.name === 'AES-GCM') {
+  if (kAes.includes(target.name)) {
     length = target.length;
     if (![128, 192, 256].includes(length)) throw dom('AES key length must be 128, 192, or 256 bits', 'OperationError');
   } else {
     length = target.length ?? blockBits(target.hash?.name);
   }
   // The derivation itself checks the base key's usage for deriveBits only through deriveKey.
-  const bitsOut = deriveBitsUnchecked(alg, slots.get(baseKey), length);
+  const bitsOut = deriveBitsUnchecked(alg, slots.get(baseKey), length, baseKey);
   return importKey('raw', bitsOut, derivedKeyAlgorithm, extractable, usages);
 }
 
-function deriveBitsUnchecked(alg, slot, length) {
+// ECDH: the shared secret with alg.public, cut to length bits (all of it for null or undefined).
+function ecdh(alg, baseKey, slot, length) {
+  const peer = alg.public;
+  if (!(peer instanceof CryptoKey) || !slots.has(peer)) {
+    throw internal.errors.codeError(TypeError, 'ERR_INVALID_ARG_TYPE', 'The "algorithm.public" property must be an instance of CryptoKey.');
+  }
+  if (peer.type !== 'public') throw dom('algorithm.public must be a public key', 'InvalidAccessError');
+  if (peer.algorithm.name !== 'ECDH') throw dom('The public and private keys must be of the same type', 'InvalidAccessError');
+  if (peer.algorithm.namedCurve !== baseKey.algorithm.namedCurve) throw dom('Named curve mismatch', 'InvalidAccessError');
+  const secret = op_pkey_derive(slot.der, slots.get(peer).der);
+  if (length === null || length === undefined) return secret;
+  if (length > secret.length * 8) throw dom('derived bit length is too small', 'OperationError');
+  const out = secret.slice(0, Math.ceil(length / 8));
+  if (length % 8) out[out.length - 1] &= 0xff << (8 - (length % 8));
+  return out;
+}
+
+function deriveBitsUnchecked(alg, slot, length, baseKey) {
+  if (alg.name === 'ECDH') return ecdh(alg, baseKey, slot, length);
   if (alg.hash === undefined) throw internal.errors.codeError(TypeError, 'ERR_MISSING_OPTION', 'algorithm.hash is required');
   const salt = bufferSource(alg.salt, { op: 'deriveKey', arg: 'algorithm.salt' });
   if (alg.name === 'PBKDF2') {
@@ -641,12 +793,6 @@ function deriveBitsUnchecked(alg, slot, length) {
 function digest(algorithm, data) {
   const alg = normalize(algorithm, 'digest');
   return arrayBuffer(op_hash(opsHash(alg.name), bufferSource(data, { op: 'digest', arg: '2nd' })));
-}
-
-function notSupported(op) {
-  return () => {
-    throw dom(`${op} is not supported by Zelk yet; export the key and encrypt it with encrypt() instead`, 'NotSupportedError');
-  };
 }
 
 // Every method settles a promise, failures included, as Web Crypto's do.
@@ -677,12 +823,12 @@ const methods = {
   exportKey,
   sign: (alg, key, data) => signOrVerify('sign', alg, key, data),
   verify: (alg, key, signature, data) => signOrVerify('verify', alg, key, data, signature),
-  encrypt: (alg, key, data) => aesGcm('encrypt', alg, key, data),
-  decrypt: (alg, key, data) => aesGcm('decrypt', alg, key, data),
+  encrypt: (alg, key, data) => encryptOrDecrypt('encrypt', alg, key, data),
+  decrypt: (alg, key, data) => encryptOrDecrypt('decrypt', alg, key, data),
   deriveBits,
   deriveKey,
-  wrapKey: notSupported('wrapKey'),
-  unwrapKey: notSupported('unwrapKey'),
+  wrapKey,
+  unwrapKey,
 };
 for (const [name, fn] of Object.entries(methods)) {
   Object.defineProperty(SubtleCrypto.prototype, name, {
@@ -692,4 +838,10 @@ for (const [name, fn] of Object.entries(methods)) {
 
 const subtle = new SubtleCrypto(kCreate);
 
-module.exports = { subtle, SubtleCrypto, CryptoKey };
+// The DER and key helpers that crypto's KeyObject shares.
+const _internals = {
+  seq, derInt, bits, octets, tlv, hex, concat, readTlv, children, unsignedInt, padTo, spkiKeyBits, pkcs8Inner,
+  b64u, fromB64u, kOidRsa, kNull, kOidEc, kCurves, kEdSpkiHead, kEdPkcs8Head, slots, makeKey,
+};
+
+module.exports = { subtle, SubtleCrypto, CryptoKey, _internals };

@@ -806,14 +806,6 @@ function readerRelease(reader) {
   for (const req of requests) req.error(err);
 }
 
-function readRequest(d) {
-  return {
-    chunk: (value) => d.resolve({ value, done: false }),
-    close: () => d.resolve({ value: undefined, done: true }),
-    error: (e) => d.reject(e),
-  };
-}
-
 function defaultReaderRead(reader, req) {
   const stream = reader[S].stream;
   const st = stream[S];
@@ -843,9 +835,13 @@ class ReadableStreamDefaultReader {
       return rejected(err);
     }
     if (rs.stream === undefined) return rejected(invalidState('The reader is not attached to a stream'));
-    const d = deferred();
-    defaultReaderRead(this, readRequest(d));
-    return d.promise;
+    return new Promise((resolve, reject) => {
+      defaultReaderRead(this, {
+        chunk: (value) => resolve({ value, done: false }),
+        close: () => resolve({ value: undefined, done: true }),
+        error: reject,
+      });
+    });
   }
   releaseLock() {
     const rs = checkReader(this, 'default');
@@ -940,23 +936,31 @@ function readableIterator(stream, preventCancel) {
   const reader = new ReadableStreamDefaultReader(stream);
   let finished = false;
   let ongoing = Promise.resolve();
+  // True while a read is unanswered: only then does a call wait for the one before it.
+  let busy = false;
   const next = () => {
     if (finished) return Promise.resolve({ value: undefined, done: true });
-    const d = deferred();
-    defaultReaderRead(reader, {
-      chunk: (value) => d.resolve({ value, done: false }),
-      close: () => {
-        finished = true;
-        readerRelease(reader);
-        d.resolve({ value: undefined, done: true });
-      },
-      error: (e) => {
-        finished = true;
-        readerRelease(reader);
-        d.reject(e);
-      },
+    busy = true;
+    return new Promise((resolve, reject) => {
+      defaultReaderRead(reader, {
+        chunk: (value) => {
+          busy = false;
+          resolve({ value, done: false });
+        },
+        close: () => {
+          busy = false;
+          finished = true;
+          readerRelease(reader);
+          resolve({ value: undefined, done: true });
+        },
+        error: (e) => {
+          busy = false;
+          finished = true;
+          readerRelease(reader);
+          reject(e);
+        },
+      });
     });
-    return d.promise;
   };
   const ret = (value) => {
     if (finished) return Promise.resolve({ value, done: true });
@@ -970,7 +974,7 @@ function readableIterator(stream, preventCancel) {
     return Promise.resolve({ value, done: true });
   };
   const it = Object.create(AsyncIteratorPrototype);
-  it.next = () => (ongoing = ongoing.then(next, next));
+  it.next = () => (ongoing = busy ? ongoing.then(next, next) : next());
   it.return = (value) => (ongoing = ongoing.then(() => ret(value), () => ret(value)));
   it[Symbol.toStringTag] = 'ReadableStreamAsyncIterator';
   return it;

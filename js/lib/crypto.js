@@ -102,10 +102,7 @@ class Hmac {
   constructor(alg, key) {
     internal.errors.validateString(alg, 'hmac');
     this._alg = normalizeName(alg);
-    if (key !== null && typeof key === 'object' && key.type === 'secret' && typeof key.export === 'function') {
-      key = key.export();
-    }
-    this._key = cipherBytes(key, 'key', kKeyType).slice();
+    this._key = (keyFns.secretBytes(key) ?? cipherBytes(key, 'key', kKeyType)).slice();
     this._chunks = [];
     this._done = false;
     // An unknown digest is refused here, as in Node, not at the first digest().
@@ -310,6 +307,8 @@ function timingSafeEqual(a, b) {
 
 // Web Crypto's subtle interface lives in its own module, loaded with this one.
 const { subtle, CryptoKey } = require('_webcrypto');
+// KeyObject and the asymmetric-key functions.
+const keyFns = require('_keys');
 
 const kBinaryType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
 const kMaxInt = 2147483647;
@@ -440,6 +439,8 @@ const kKeyType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArr
 const kIvType = 'of type string or an instance of ArrayBuffer, Buffer, TypedArray, or DataView';
 
 function cipherBytes(value, name, expected, encoding) {
+  const secret = name === 'key' ? keyFns.secretBytes(value) : undefined;
+  if (secret !== undefined) return secret;
   if (typeof value === 'string') return internal.encodeString(value, encoding === undefined ? 'utf8' : encoding);
   if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
   if (isAnyArrayBuffer(value)) return new Uint8Array(value);
@@ -609,4 +610,20 @@ module.exports = {
   createDecipheriv,
   Cipheriv,
   Decipheriv,
+  KeyObject: keyFns.KeyObject,
+  createSecretKey: keyFns.createSecretKey,
+  createPublicKey: keyFns.createPublicKey,
+  createPrivateKey: keyFns.createPrivateKey,
+  generateKeyPair: keyFns.generateKeyPair,
+  generateKeyPairSync: keyFns.generateKeyPairSync,
+  sign: keyFns.sign,
+  verify: keyFns.verify,
+  publicEncrypt: keyFns.publicEncrypt,
+  privateDecrypt: keyFns.privateDecrypt,
+  diffieHellman: keyFns.diffieHellman,
+  Sign: keyFns.Sign,
+  Verify: keyFns.Verify,
+  createSign: keyFns.createSign,
+  createVerify: keyFns.createVerify,
+  constants: require('_constants').crypto,
 };

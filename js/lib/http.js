@@ -11,10 +11,21 @@ const {
   op_http_close,
   op_http_upgrades,
   op_sock_adopt,
+  op_http_read_body,
+  op_http_release_body,
+  op_http_watch,
+  op_http_destroy,
+  op_http_socket_info,
+  op_http_write_head,
+  op_http_write,
+  op_http_drain,
 } = internal.ops;
 
 const EventEmitter = require('events');
-const { Buffer, constants: bufferConstants } = require('buffer');
+const stream = require('stream');
+const { Buffer } = require('buffer');
+
+const { Stream } = stream;
 
 const STATUS_CODES = {
   100: 'Continue',
@@ -79,27 +90,235 @@ function toChunk(chunk, encoding) {
   return Buffer.from(chunk);
 }
 
-// --- IncomingMessage --------------------------------------------------------------------------------
+// --- The connection behind a request ----------------------------------------------------------------
 
-function deliver(message) {
-  if (message.complete) return;
-  const body = message._body;
-  if (body.length > 0) {
-    message.emit('data', message._encoding !== null ? body.toString(message._encoding) : body);
+// What req.socket, req.connection and res.socket are for a connection of the native server: a net.Socket-like
+// object with its addresses, state flags, setTimeout and destroy. One per connection, made on first use and
+// shared by the requests that connection carries.
+class Socket extends EventEmitter {
+  constructor(server, conn, head) {
+    super();
+    this.server = server;
+    this._conn = conn;
+    this._info = null;
+    this.remoteAddress = head.remoteAddress;
+    this.remotePort = head.remotePort;
+    this.remoteFamily = head.remoteAddress.includes(':') ? 'IPv6' : 'IPv4';
+    this.readable = true;
+    this.writable = true;
+    this.destroyed = false;
+    this.connecting = false;
+    this.pending = false;
+    this.bytesRead = 0;
+    this.bytesWritten = 0;
+    this.timeout = undefined;
+    this._timer = null;
+    this.encrypted = undefined;
+    this.allowHalfOpen = true;
+    watchConnection(server, conn);
   }
-  message.complete = true;
-  message.readable = false;
-  message.emit('end');
-  message.emit('close');
+
+  get _local() {
+    if (this._info === null) this._info = (!this.destroyed && op_http_socket_info(this._conn)) || {};
+    return this._info;
+  }
+
+  get localAddress() {
+    return this._local.localAddress;
+  }
+
+  get localPort() {
+    return this._local.localPort;
+  }
+
+  get localFamily() {
+    return this._local.family;
+  }
+
+  get readyState() {
+    return this.destroyed ? 'closed' : 'open';
+  }
+
+  get writableLength() {
+    return this.destroyed ? 0 : (op_http_socket_info(this._conn) || { bufferSize: 0 }).bufferSize;
+  }
+
+  get bufferSize() {
+    return this.writableLength;
+  }
+
+  address() {
+    const info = this._local;
+    return info.localAddress === undefined ? {} : { address: info.localAddress, family: info.family, port: info.localPort };
+  }
+
+  setTimeout(msecs, callback) {
+    if (this._timer !== null) {
+      clearTimeout(this._timer);
+      this._timer = null;
+    }
+    this.timeout = msecs;
+    if (typeof callback === 'function') {
+      if (msecs === 0) this.removeListener('timeout', callback);
+      else this.once('timeout', callback);
+    }
+    if (msecs > 0 && !this.destroyed) {
+      this._timer = setTimeout(() => {
+        this._timer = null;
+        this.emit('timeout');
+      }, msecs);
+      this._timer.unref();
+    }
+    return this;
+  }
+
+  setNoDelay() {
+    return this;
+  }
+
+  setKeepAlive() {
+    return this;
+  }
+
+  ref() {
+    return this;
+  }
+
+  unref() {
+    return this;
+  }
+
+  pause() {
+    return this;
+  }
+
+  resume() {
+    return this;
+  }
+
+  end() {
+    this.destroySoon();
+    return this;
+  }
+
+  destroySoon() {
+    this.destroy();
+  }
+
+  destroy(err) {
+    if (this.destroyed) return this;
+    op_http_destroy(this._conn);
+    if (err) process.nextTick(() => this.emit('error', err));
+    return this;
+  }
+
+  _closed() {
+    if (this.destroyed) return;
+    this.destroyed = true;
+    this.readable = false;
+    this.writable = false;
+    if (this._timer !== null) clearTimeout(this._timer);
+    this._timer = null;
+    this.emit('close', false);
+  }
 }
 
-class IncomingMessage extends EventEmitter {
-  constructor(head, body, maxHeadersCount) {
-    super();
+// The requests of each connection that want to hear when it closes, and its socket object once made. One
+// native watch per connection, started on first need.
+function watchConnection(server, conn) {
+  let entry = server._watched.get(conn);
+  if (entry === undefined) {
+    entry = { socket: null, requests: [] };
+    server._watched.set(conn, entry);
+    op_http_watch(conn).then(() => connectionClosed(server, conn));
+  }
+  return entry;
+}
+
+function connectionClosed(server, conn) {
+  const entry = server._watched.get(conn);
+  server._watched.delete(conn);
+  if (entry === undefined) return;
+  // As in Node: the request learns of the abort first, then the response and the socket close, then the
+  // request fails with ECONNRESET "aborted".
+  const aborted = [];
+  for (const req of entry.requests) {
+    if (!req.complete) {
+      req.aborted = true;
+      req.emit('aborted');
+      aborted.push(req);
+    }
+    const res = req._res;
+    if (res !== null && !res._closed) {
+      res._closed = true;
+      res.destroyed = true;
+      res.emit('close');
+    }
+  }
+  if (entry.socket !== null) entry.socket._closed();
+  for (const req of aborted) {
+    op_http_release_body(req._id);
+    if (!req.destroyed) req.destroy(connReset());
+  }
+}
+
+function connReset() {
+  const err = new Error('aborted');
+  err.code = 'ECONNRESET';
+  return err;
+}
+
+function socketOf(message) {
+  const server = message._server;
+  const entry = watchConnection(server, message._conn);
+  if (entry.socket === null) entry.socket = new Socket(server, message._conn, message._head);
+  return entry.socket;
+}
+
+// Tells the request and its response when their connection closes before they are done.
+function watchRequest(req) {
+  if (req._watching) return;
+  req._watching = true;
+  watchConnection(req._server, req._conn).requests.push(req);
+}
+
+// --- IncomingMessage --------------------------------------------------------------------------------
+
+// A Readable whose stream state is made on first use: most requests are answered without their stream
+// ever being touched, and the state is the larger part of a request's cost.
+function IncomingMessage(head, body, server) {
+  Stream.call(this);
+  this._head = head;
+  this._server = server;
+  this._conn = head.conn;
+  this._id = head.id;
+  this.method = head.method;
+  this.url = head.url;
+  this.httpVersion = head.httpVersion;
+  if (head.httpVersion === '1.0') this.httpVersionMinor = 0;
+  if (head.stream === true) {
+    this.complete = false;
+    this._streaming = true;
+    if (body.length > 0) this.push(body);
+    watchRequest(this);
+  } else if (body.length > 0) {
+    // A whole request: its body is handed over when the stream is first read.
+    this._body = body;
+  }
+}
+
+function defineOwnState(self, state) {
+  Object.defineProperty(self, '_readableState', { value: state, writable: true, configurable: true, enumerable: true });
+}
+
+class IncomingMessageBase extends stream.Readable {
+
+  _takeHeaders() {
     const headers = {};
     const rawHeaders = [];
-    let list = head.headers;
-    if (maxHeadersCount > 0 && list.length > maxHeadersCount) list = list.slice(0, maxHeadersCount);
+    let list = this._head.headers;
+    const max = this._server === null ? 2000 : (this._server.maxHeadersCount ?? 2000);
+    if (max > 0 && list.length > max) list = list.slice(0, max);
     for (const [name, value] of list) {
       rawHeaders.push(name, value);
       if (Object.prototype.hasOwnProperty.call(headers, name)) {
@@ -108,70 +327,250 @@ class IncomingMessage extends EventEmitter {
         defineHeader(headers, name, value);
       }
     }
-    const socket = { remoteAddress: head.remoteAddress, remotePort: head.remotePort, encrypted: false };
-    this.method = head.method;
-    this.url = head.url;
-    this.httpVersion = head.httpVersion;
-    this.httpVersionMajor = 1;
-    this.httpVersionMinor = head.httpVersion === '1.0' ? 0 : 1;
-    this.headers = headers;
-    this.rawHeaders = rawHeaders;
-    this.socket = socket;
-    this.connection = socket;
-    this.complete = false;
-    this.readable = true;
-    this._body = body;
-    this._encoding = null;
-    let scheduled = false;
-    this.on('newListener', (event) => {
-      if (scheduled || (event !== 'data' && event !== 'end' && event !== 'readable')) return;
-      scheduled = true;
-      setImmediate(deliver, this);
+    this._headers = headers;
+    this._rawHeaders = rawHeaders;
+  }
+
+  get headers() {
+    if (this._headers === null) this._takeHeaders();
+    return this._headers;
+  }
+
+  set headers(value) {
+    this._headers = value;
+  }
+
+  get rawHeaders() {
+    if (this._rawHeaders === null) this._takeHeaders();
+    return this._rawHeaders;
+  }
+
+  set rawHeaders(value) {
+    this._rawHeaders = value;
+  }
+
+  get headersDistinct() {
+    const out = { __proto__: null };
+    const raw = this.rawHeaders;
+    for (let i = 0; i < raw.length; i += 2) {
+      const name = raw[i];
+      (out[name] || (out[name] = [])).push(raw[i + 1]);
+    }
+    return out;
+  }
+
+  get socket() {
+    if (this._socket === null && this._server !== null) this._socket = socketOf(this);
+    return this._socket;
+  }
+
+  set socket(value) {
+    this._socket = value;
+  }
+
+  get connection() {
+    return this.socket;
+  }
+
+  set connection(value) {
+    this._socket = value;
+  }
+
+  read(n) {
+    this._consuming = true;
+    return super.read(n);
+  }
+
+  _read() {
+    if (!this._streaming) {
+      const whole = this._body;
+      if (whole !== null) {
+        this._body = null;
+        this.push(whole);
+      }
+      this.push(null);
+      return;
+    }
+    if (this._reading) return;
+    this._reading = true;
+    op_http_read_body(this._id).then((bytes) => {
+      this._reading = false;
+      if (this.destroyed) {
+        if (bytes !== null) op_http_release_body(this._id);
+        return;
+      }
+      if (bytes === null) {
+        this._streaming = false;
+        this.complete = true;
+        this.push(null);
+        return;
+      }
+      this.push(internal.asBuffer(bytes));
+    }, () => {
+      // Cut short: the connection's close tells the request ('aborted', then the error).
+      this._reading = false;
+      this._streaming = false;
+      watchRequest(this);
     });
   }
 
-  setEncoding(encoding) {
-    this._encoding = encoding;
-    return this;
-  }
-
-  resume() {
-    setImmediate(deliver, this);
-    return this;
-  }
-
-  pause() {
-    return this;
-  }
-
-  async *[Symbol.asyncIterator]() {
-    if (this._body.length > 0) {
-      yield this._encoding !== null ? this._body.toString(this._encoding) : this._body;
+  // The rest of a body nobody reads is dropped once the response has gone, as in Node.
+  _dump() {
+    if (this._dumped || this.destroyed) return;
+    this._dumped = true;
+    if (this._streaming && !this._reading) {
+      this._streaming = false;
+      op_http_release_body(this._id);
+      this.complete = true;
+      this.push(null);
     }
-    this.complete = true;
+    this.removeAllListeners('data');
+    this.resume();
   }
+
+  setTimeout(msecs, callback) {
+    const socket = this.socket;
+    if (socket) socket.setTimeout(msecs, callback);
+    return this;
+  }
+
+  _destroy(err, cb) {
+    if (this._streaming && !this._reading) {
+      this._streaming = false;
+      op_http_release_body(this._id);
+    }
+    if (!this.complete) {
+      this.aborted = true;
+      // A request destroyed before its body arrived takes its connection with it, as in Node.
+      if (this._server !== null && err !== null && err !== undefined && err.code !== 'ECONNRESET') op_http_destroy(this._conn);
+    }
+    cb(err);
+  }
+}
+
+let clientModule = null;
+function validateHeader(name, value) {
+  if (clientModule === null) clientModule = internal.require('_http_client');
+  clientModule.validateHeader(name, value);
+}
+
+IncomingMessage.prototype = IncomingMessageBase.prototype;
+Object.defineProperty(IncomingMessage.prototype, 'constructor', {
+  value: IncomingMessage, writable: true, configurable: true, enumerable: false,
+});
+Object.setPrototypeOf(IncomingMessage, stream.Readable);
+Object.defineProperty(IncomingMessage.prototype, '_readableState', {
+  get() {
+    const state = new stream.Readable.ReadableState(undefined, this, false);
+    defineOwnState(this, state);
+    return state;
+  },
+  set(state) {
+    defineOwnState(this, state);
+  },
+  configurable: true,
+});
+// Per-request fields start from these shared defaults.
+Object.assign(IncomingMessage.prototype, {
+  _res: null, _socket: null, _headers: null, _rawHeaders: null, _watching: false, _consuming: false,
+  _dumped: false, _reading: false, _streaming: false, _body: null, complete: true, aborted: false,
+  upgrade: false, statusCode: null, statusMessage: null, httpVersionMajor: 1, httpVersionMinor: 1,
+});
+for (const [name, make] of [['rawTrailers', () => []], ['trailers', () => ({})]]) {
+  Object.defineProperty(IncomingMessage.prototype, name, {
+    get() {
+      const value = make();
+      Object.defineProperty(this, name, { value, writable: true, configurable: true, enumerable: true });
+      return value;
+    },
+    set(value) {
+      Object.defineProperty(this, name, { value, writable: true, configurable: true, enumerable: true });
+    },
+    configurable: true,
+  });
 }
 
 // --- ServerResponse ---------------------------------------------------------------------------------
 
-class ServerResponse extends EventEmitter {
-  constructor(id, req) {
+const kNoHeaders = [];
+
+function headerPairs(res) {
+  const pairs = [];
+  const add = (name, value) => {
+    if (Array.isArray(value)) {
+      for (const v of value) pairs.push([name, String(v)]);
+    } else {
+      pairs.push([name, String(value)]);
+    }
+  };
+  for (const [name, value] of res._headers.values()) add(name, value);
+  const extra = res._headList;
+  for (let i = 0; i + 1 < extra.length; i += 2) add(extra[i], extra[i + 1]);
+  return pairs;
+}
+
+function headersSentError() {
+  return internal.errors.codeError(Error, 'ERR_HTTP_HEADERS_SENT', 'Cannot set headers after they are sent to the client');
+}
+
+class ServerResponse extends Stream {
+  constructor(req) {
     super();
-    this._id = id;
+    this._id = req._id;
     this.req = req;
-    this.statusCode = 200;
-    this.statusMessage = undefined;
     this._headers = new Map();
-    this._chunks = [];
-    this.headersSent = false;
-    this.writableEnded = false;
-    this.finished = false;
-    this.sendDate = true;
+    req._res = this;
+  }
+
+  get headersSent() {
+    return this._headerSent;
+  }
+
+  get socket() {
+    return this.req.socket;
+  }
+
+  get connection() {
+    return this.req.socket;
+  }
+
+  get writableHighWaterMark() {
+    return 16384;
+  }
+
+  get writableLength() {
+    return 0;
+  }
+
+  get writableObjectMode() {
+    return false;
+  }
+
+  get writableCorked() {
+    return this._corked;
+  }
+
+  get writableNeedDrain() {
+    return this._needDrain;
   }
 
   setHeader(name, value) {
-    const key = String(name).toLowerCase();
-    this._headers.set(key, [name, value]);
+    if (this._headerSent) throw headersSentError();
+    validateHeader(name, value);
+    this._headers.set(name.toLowerCase(), [name, value]);
+    return this;
+  }
+
+  appendHeader(name, value) {
+    if (this._headerSent) throw headersSentError();
+    validateHeader(name, value);
+    const key = name.toLowerCase();
+    const had = this._headers.get(key);
+    if (had) {
+      had[1] = (Array.isArray(had[1]) ? had[1] : [had[1]]).concat(value);
+    } else {
+      this._headers.set(key, [name, value]);
+    }
     return this;
   }
 
@@ -190,15 +589,21 @@ class ServerResponse extends EventEmitter {
     return [...this._headers.keys()];
   }
 
+  getRawHeaderNames() {
+    return [...this._headers.values()].map((entry) => entry[0]);
+  }
+
   hasHeader(name) {
     return this._headers.has(String(name).toLowerCase());
   }
 
   removeHeader(name) {
+    if (this._headerSent) throw headersSentError();
     this._headers.delete(String(name).toLowerCase());
   }
 
   writeHead(status, message, headers) {
+    if (this._headerSent) throw headersSentError();
     if (typeof message !== 'string') {
       headers = message;
       message = undefined;
@@ -206,12 +611,49 @@ class ServerResponse extends EventEmitter {
     this.statusCode = checkStatusCode(status);
     if (message) this.statusMessage = message;
     if (Array.isArray(headers)) {
-      for (let i = 0; i + 1 < headers.length; i += 2) this.setHeader(headers[i], headers[i + 1]);
+      if (this._headers.size === 0 && headers.length % 2 === 0 && !Array.isArray(headers[0])) {
+        for (let i = 0; i < headers.length; i += 2) validateHeader(headers[i], headers[i + 1]);
+        this._headList = headers;
+      } else if (Array.isArray(headers[0])) {
+        for (const [k, v] of headers) this.setHeader(k, v);
+      } else {
+        for (let i = 0; i + 1 < headers.length; i += 2) this.setHeader(headers[i], headers[i + 1]);
+      }
     } else if (headers !== null && typeof headers === 'object') {
-      for (const key of Object.keys(headers)) this.setHeader(key, headers[key]);
+      const keys = Object.keys(headers);
+      if (this._headers.size === 0) {
+        const list = [];
+        for (const key of keys) {
+          const v = headers[key];
+          if (v === undefined) continue;
+          validateHeader(key, v);
+          list.push(key, v);
+        }
+        this._headList = list;
+      } else {
+        for (const key of keys) if (headers[key] !== undefined) this.setHeader(key, headers[key]);
+      }
     }
-    this.headersSent = true;
+    this._headerSent = true;
     return this;
+  }
+
+  // As in Node, a response that starts without writeHead goes through it, so wrappers of writeHead see it.
+  _implicitHeader() {
+    this.writeHead(this.statusCode);
+  }
+
+  _startWire() {
+    this._wireStarted = true;
+    const status = checkStatusCode(this.statusCode);
+    const queued = op_http_write_head(this._id, status, this.statusMessage || '', headerPairs(this));
+    this.chunkedEncoding = !this.hasHeader('content-length');
+    return queued;
+  }
+
+  flushHeaders() {
+    if (!this._headerSent) this._implicitHeader();
+    if (!this._wireStarted) this._startWire();
   }
 
   write(chunk, encoding, callback) {
@@ -221,13 +663,65 @@ class ServerResponse extends EventEmitter {
     }
     if (this.writableEnded) {
       const err = internal.errors.codeError(Error, 'ERR_STREAM_WRITE_AFTER_END', 'write after end');
-      process.nextTick(() => this.emit('error', err));
+      process.nextTick(() => {
+        if (typeof callback === 'function') callback(err);
+        this.emit('error', err);
+      });
       return false;
     }
-    if (chunk !== null && chunk !== undefined) this._chunks.push(toChunk(chunk, encoding));
-    this.headersSent = true;
+    if (chunk === null) {
+      throw internal.errors.codeError(TypeError, 'ERR_STREAM_NULL_VALUES', 'May not write null values to stream');
+    }
+    if (typeof chunk !== 'string' && !(chunk instanceof Uint8Array)) {
+      throw internal.errors.invalidArgType('chunk', 'of type string or an instance of Buffer or Uint8Array', chunk);
+    }
+    if (!this._headerSent) this._implicitHeader();
+    const bytes = toChunk(chunk, encoding);
     if (typeof callback === 'function') process.nextTick(callback);
-    return true;
+    // Writes of one tick go out together (a response written and ended at once goes out whole).
+    if (this._out === null) {
+      this._out = [bytes];
+      if (this._corked === 0) process.nextTick(flushResponse, this);
+    } else {
+      this._out.push(bytes);
+    }
+    this._outBytes += bytes.length;
+    // As in Node, a tick's writes past the high-water mark make write() return false; 'drain' follows once
+    // the connection has taken them.
+    if (this._outBytes >= 16384) {
+      if (this._corked === 0) this._flush();
+      this._waitDrain();
+      return false;
+    }
+    return !this._needDrain;
+  }
+
+  _flush() {
+    const out = this._out;
+    if (out === null || this.writableEnded) return 0;
+    this._out = null;
+    this._outBytes = 0;
+    if (!this._wireStarted) this._startWire();
+    const data = out.length === 1 ? out[0] : Buffer.concat(out);
+    return data.length === 0 ? 0 : op_http_write(this._id, data, false);
+  }
+
+  _waitDrain() {
+    if (this._needDrain) return;
+    this._needDrain = true;
+    op_http_drain(this._id).then(() => {
+      this._needDrain = false;
+      if (!this.destroyed) this.emit('drain');
+    });
+  }
+
+  cork() {
+    this._corked++;
+  }
+
+  uncork() {
+    if (this._corked === 0) return;
+    if (--this._corked === 0 && this._out !== null) process.nextTick(flushResponse, this);
   }
 
   end(chunk, encoding, callback) {
@@ -239,35 +733,101 @@ class ServerResponse extends EventEmitter {
       callback = encoding;
       encoding = undefined;
     }
-    if (this.writableEnded) return this;
+    if (this.writableEnded) {
+      if (typeof callback === 'function') {
+        const err = internal.errors.codeError(Error, 'ERR_STREAM_ALREADY_FINISHED',
+          'Cannot call end after a stream was finished');
+        process.nextTick(callback, err);
+      }
+      return this;
+    }
+    if (chunk !== null && chunk !== undefined && typeof chunk !== 'string' && !(chunk instanceof Uint8Array)) {
+      throw internal.errors.invalidArgType('chunk', 'of type string or an instance of Buffer or Uint8Array', chunk);
+    }
+    if (!this._headerSent) this._implicitHeader();
     const status = checkStatusCode(this.statusCode);
-    if (chunk !== null && chunk !== undefined) this.write(chunk, encoding);
+    let body = chunk === null || chunk === undefined ? kEmpty : toChunk(chunk, encoding);
+    if (this._out !== null) {
+      body = Buffer.concat(body.length === 0 ? this._out : [...this._out, body]);
+      this._out = null;
+      this._outBytes = 0;
+    }
     this.writableEnded = true;
     this.finished = true;
-    this.headersSent = true;
-    const pairs = [];
-    for (const [name, value] of this._headers.values()) {
-      if (Array.isArray(value)) {
-        for (const v of value) pairs.push([name, String(v)]);
-      } else {
-        pairs.push([name, String(value)]);
-      }
+    this.writable = false;
+    if (this._wireStarted) {
+      op_http_write(this._id, body, true);
+    } else {
+      this._wireStarted = true;
+      op_http_respond(this._id, status, headerPairs(this), body, this.statusMessage || '');
     }
-    const body = this.req && this.req.method === 'HEAD' ? kEmpty : Buffer.concat(this._chunks);
-    op_http_respond(this._id, status, pairs, body);
-    process.nextTick(() => {
-      this.emit('finish');
-      this.emit('close');
-      if (typeof callback === 'function') callback();
-    });
+    process.nextTick(finishResponse, this, callback);
     return this;
   }
 
-  flushHeaders() {}
-
-  setTimeout() {
+  destroy(err) {
+    if (this.destroyed) return this;
+    this.destroyed = true;
+    if (!this.writableFinished && this.req._server !== null) op_http_destroy(this.req._conn);
+    if (err) process.nextTick(() => this.emit('error', err));
     return this;
   }
+
+  setTimeout(msecs, callback) {
+    const socket = this.socket;
+    if (socket) socket.setTimeout(msecs, callback);
+    return this;
+  }
+
+  writeContinue(callback) {
+    // The server answers "Expect: 100-continue" itself when the head arrives.
+    if (typeof callback === 'function') process.nextTick(callback);
+  }
+
+  writeProcessing() {}
+
+  addTrailers() {}
+
+  assignSocket() {}
+
+  detachSocket() {}
+}
+
+// Per-response fields start from these shared defaults. _headList: writeHead's own pairs when setHeader
+// was never used (Node keeps those out of getHeader); _out: bytes written this tick, not yet handed over.
+Object.assign(ServerResponse.prototype, {
+  statusCode: 200, statusMessage: undefined, _headList: kNoHeaders, _headerSent: false, _wireStarted: false,
+  _closed: false, _needDrain: false, _corked: 0, _out: null, _outBytes: 0, writable: true, destroyed: false,
+  writableEnded: false, writableFinished: false, finished: false, sendDate: true, chunkedEncoding: false,
+  useChunkedEncodingByDefault: true, shouldKeepAlive: true, strictContentLength: false,
+});
+
+function flushResponse(res) {
+  if (res._corked === 0 && res._out !== null && res._flush() > 16384) res._waitDrain();
+}
+
+function finishResponse(res, callback) {
+  res.writableFinished = true;
+  res.emit('finish');
+  const req = res.req;
+  if (req._watching) {
+    req._watching = false;
+    const entry = req._server._watched.get(req._conn);
+    if (entry !== undefined) {
+      const i = entry.requests.indexOf(req);
+      if (i >= 0) entry.requests.splice(i, 1);
+    }
+  }
+  // Only a body still arriving, or one whose end somebody awaits, needs the dump's reading.
+  if (!req._consuming && req.readableFlowing !== true &&
+      (req._streaming || req.listenerCount('end') > 0 || req.listenerCount('close') > 0)) {
+    req._dump();
+  }
+  if (!res._closed) {
+    res._closed = true;
+    res.emit('close');
+  }
+  if (typeof callback === 'function') callback();
 }
 
 // --- Server -----------------------------------------------------------------------------------------
@@ -283,7 +843,7 @@ function handOver(server, head, body) {
   }
   const net = require('net');
   const socket = new net.Socket({ handle: info });
-  const req = new IncomingMessage(head, kEmpty);
+  const req = new IncomingMessage(head, kEmpty, null);
   req.socket = socket;
   req.connection = socket;
   req.upgrade = true;
@@ -317,8 +877,8 @@ async function acceptLoop(server, rid) {
     let req;
     let res;
     try {
-      req = new IncomingMessage(head, internal.asBuffer(body), server.maxHeadersCount ?? 2000);
-      res = new ServerResponse(head.id, req);
+      req = new IncomingMessage(head, internal.asBuffer(body), server);
+      res = new ServerResponse(req);
     } catch (err) {
       // A request that cannot be represented is answered and reported; it never ends the process.
       op_http_respond(head.id, 500, [], kEmpty);
@@ -334,6 +894,8 @@ async function acceptLoop(server, rid) {
       }
       internal.uncaught(err, false);
     }
+    // A response still to come hears when its connection closes ('close' on the response).
+    if (!res.writableEnded) watchRequest(req);
   }
 }
 
@@ -380,13 +942,15 @@ class Server extends EventEmitter {
     }
     this._rid = null;
     this._address = null;
+    this._watched = new Map();  // connection number -> {socket, requests}: see watchConnection
     this.listening = false;
     this._limits = { __proto__: null };
     for (const [prop, , dflt] of kLimits) this._limits[prop] = dflt;
     const maxHeaderSize = checkOptionalNumber(options, 'maxHeaderSize');
     this._maxHeaderSize = maxHeaderSize > 0 ? maxHeaderSize : module.exports.maxHeaderSize;
     const maxBodySize = checkOptionalNumber(options, 'maxBodySize');
-    this._maxBodySize = maxBodySize >= 0 ? maxBodySize : bufferConstants.MAX_LENGTH;
+    // Bodies stream, so there is no limit unless the application sets one.
+    this._maxBodySize = maxBodySize >= 0 ? maxBodySize : undefined;
     this._requireHostHeader = options.requireHostHeader !== false;
     for (const name of ['headersTimeout', 'requestTimeout', 'keepAliveTimeout']) {
       const v = checkOptionalNumber(options, name);
@@ -510,144 +1074,13 @@ function createServer(options, handler) {
   return new Server(options, handler);
 }
 
-// --- Client -----------------------------------------------------------------------------------------
-
-class ClientRequest extends EventEmitter {
-  constructor(url, options, callback) {
-    super();
-    this._url = url;
-    this._options = options;
-    this._chunks = [];
-    this._headers = new Headers();
-    const headers = options.headers;
-    if (headers !== null && typeof headers === 'object') {
-      for (const key of Object.keys(headers)) {
-        const value = headers[key];
-        if (Array.isArray(value)) {
-          for (const v of value) this._headers.append(key, String(v));
-        } else if (value !== undefined) {
-          this._headers.set(key, String(value));
-        }
-      }
-    }
-    if (typeof callback === 'function') this.once('response', callback);
-  }
-
-  setHeader(name, value) {
-    this._headers.set(name, value);
-  }
-
-  getHeader(name) {
-    const value = this._headers.get(name);
-    return value === null ? undefined : value;
-  }
-
-  write(chunk, encoding) {
-    this._chunks.push(toChunk(chunk, encoding));
-    return true;
-  }
-
-  end(chunk, encoding, callback) {
-    if (typeof chunk === 'function') {
-      callback = chunk;
-    } else if (chunk !== null && chunk !== undefined) {
-      this.write(chunk, encoding);
-    }
-    if (typeof encoding === 'function') callback = encoding;
-    const method = this._options.method ? String(this._options.method).toUpperCase() : 'GET';
-    const init = { method, headers: this._headers, redirect: 'manual' };
-    if (this._chunks.length > 0) init.body = Buffer.concat(this._chunks);
-    let pending;
-    try {
-      pending = fetch(this._url, init);
-    } catch (err) {
-      pending = Promise.reject(err);
-    }
-    pending.then(async (response) => {
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      const pairs = [];
-      const names = [];
-      response.headers.forEach((value, name) => {
-        if (!names.includes(name)) names.push(name);
-      });
-      names.sort();
-      for (const name of names) {
-        if (name === 'set-cookie' && typeof response.headers.getSetCookie === 'function') {
-          for (const v of response.headers.getSetCookie()) pairs.push([name, v]);
-        } else {
-          pairs.push([name, response.headers.get(name)]);
-        }
-      }
-      const head = { method, url: this._url, httpVersion: '1.1', headers: pairs, remoteAddress: '', remotePort: 0 };
-      const message = new IncomingMessage(head, Buffer.from(bytes.buffer, bytes.byteOffset, bytes.length));
-      message.statusCode = response.status;
-      message.statusMessage = response.statusText;
-      this.emit('response', message);
-      if (typeof callback === 'function') callback();
-    }, (err) => {
-      this.emit('error', err && err.cause !== undefined ? err.cause : err);
-    });
-    return this;
-  }
-
-  abort() {}
-
-  destroy() {}
-
-  setTimeout() {
-    return this;
-  }
-}
-
-function httpClient(defaultProtocol) {
-  function request(input, options, callback) {
-    if (typeof options === 'function') {
-      callback = options;
-      options = {};
-    }
-    let url;
-    let merged;
-    if (typeof input === 'string' || input instanceof URL) {
-      url = new URL(input);
-      merged = options || {};
-    } else {
-      const o = input || options || {};
-      const host = o.hostname || o.host || 'localhost';
-      url = new URL(`${o.protocol || defaultProtocol}//${host}${o.port ? ':' + o.port : ''}${o.path || '/'}`);
-      merged = input !== null && typeof input === 'object' ? { ...input, ...options } : (options || {});
-    }
-    return new ClientRequest(url.href, merged, callback);
-  }
-
-  function get(input, options, callback) {
-    const req = request(input, options, callback);
-    req.end();
-    return req;
-  }
-
-  return { request, get };
-}
-
-internal.httpClient = httpClient;
-
-const { request, get } = httpClient('http:');
-
-class Agent {}
-
-const globalAgent = {};
-
 module.exports = {
   createServer,
   Server,
   IncomingMessage,
   ServerResponse,
-  ClientRequest,
   STATUS_CODES,
   METHODS,
-  request,
-  get,
-  Agent,
-  globalAgent,
   maxHeaderSize: 16384,
 };
 

@@ -128,13 +128,24 @@ class ServerResponse extends stream.Writable {
     } else if (headers) {
       for (const name of Object.keys(headers)) this.setHeader(name, headers[name]);
     }
-    // As in Node, the head is fixed here, before the body's size is known.
-    this._send(this._head(null));
+    // As in Node, the head is fixed here, before the body's size is known (unless the response is being
+    // ended at once, when _implicitHeader passes the length through).
+    this._send(this._head(this._implicitLength === undefined ? null : this._implicitLength));
     return this;
   }
 
+  // A response that starts without writeHead goes through it, so wrappers of writeHead see it.
+  _implicitHeader(length) {
+    this._implicitLength = length;
+    try {
+      this.writeHead(this.statusCode);
+    } finally {
+      this._implicitLength = undefined;
+    }
+  }
+
   flushHeaders() {
-    if (!this._headerSent) this._send(this._head(null));
+    if (!this._headerSent) this._implicitHeader(null);
   }
 
   _head(bodyLength) {
@@ -184,7 +195,7 @@ class ServerResponse extends stream.Writable {
 
   _write(chunk, encoding, cb) {
     const data = typeof chunk === 'string' ? Buffer.from(chunk, encoding) : chunk;
-    if (!this._headerSent) this._send(this._head(this._ending ? data.length : null));
+    if (!this._headerSent) this._implicitHeader(this._ending ? data.length : null);
     if (this._noBody || data.length === 0) {
       cb();
       return;
@@ -194,7 +205,7 @@ class ServerResponse extends stream.Writable {
   }
 
   _final(cb) {
-    if (!this._headerSent) this._send(this._head(0));
+    if (!this._headerSent) this._implicitHeader(0);
     if (this._chunked) this._send(Buffer.from('0\r\n\r\n'));
     this._done = true;
     cb();
@@ -222,9 +233,12 @@ class ServerResponse extends stream.Writable {
 
 function serveConnection(server, socket) {
   const conn = { server, socket, queue: [], req: null };
+  server._conns.add(conn);
+  socket.once('close', () => server._conns.delete(conn));
   conn.next = () => {
     const done = conn.queue.shift();
-    if (done && !done._keepAlive) {
+    // A closed server keeps no connection open once its last answer is out, as in Node.
+    if (done && (!done._keepAlive || (!server.listening && conn.queue.length === 0 && conn.req === null))) {
       socket.end();
       return;
     }
@@ -290,6 +304,7 @@ class Server extends tls.Server {
     this.headersTimeout = 60000;
     this.requestTimeout = 300000;
     this.maxHeadersCount = null;
+    this._conns = new Set();
     if (typeof handler === 'function') this.on('request', handler);
     this.on('secureConnection', (socket) => serveConnection(this, socket));
   }
@@ -300,9 +315,22 @@ class Server extends tls.Server {
     return this;
   }
 
-  closeAllConnections() {}
+  close(callback) {
+    super.close(callback);
+    this.closeIdleConnections();
+    return this;
+  }
 
-  closeIdleConnections() {}
+  closeAllConnections() {
+    for (const conn of this._conns) conn.socket.destroy();
+  }
+
+  // Connections with no request in progress.
+  closeIdleConnections() {
+    for (const conn of this._conns) {
+      if (conn.queue.length === 0 && conn.req === null) conn.socket.end();
+    }
+  }
 }
 
 function createServer(options, handler) {

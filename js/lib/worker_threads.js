@@ -13,6 +13,7 @@ const {
 } = internal.ops;
 
 const self = op_worker_self();
+const SHARE_ENV = Symbol.for('nodejs.worker_threads.SHARE_ENV');
 const isMainThread = self === null;
 const threadId = isMainThread ? 0 : self.threadId;
 const workers = new Map();  // id -> Worker
@@ -21,12 +22,65 @@ let environmentData = new Map();
 
 // A parcel for another thread. What the engine's serializer refuses goes through structuredClone first,
 // so that values it cannot copy fail with the DataCloneError that Node gives.
-function cloneOut(value) {
+function cloneOut(value, env) {
   try {
     return internal.cloneOut(value);
   } catch {
-    return internal.cloneOut(structuredClone(value));
+    // The serializer has no form for errors: they travel as marked records and are rebuilt on arrival.
+    const cloned = structuredClone(value);
+    env.errors = true;
+    return internal.cloneOut(markErrors(cloned, new Map()));
   }
+}
+
+const ERROR_MARK = '__zelkClonedError__';
+const kErrorCtors = { Error, EvalError, RangeError, ReferenceError, SyntaxError, TypeError, URIError };
+
+function markErrors(value, seen) {
+  if (value === null || typeof value !== 'object') return value;
+  if (seen.has(value)) return seen.get(value);
+  if (value instanceof Error) {
+    const rec = { [ERROR_MARK]: { name: value.name, message: value.message, stack: value.stack } };
+    seen.set(value, rec);
+    if ('cause' in value) rec[ERROR_MARK].cause = markErrors(value.cause, seen);
+    return rec;
+  }
+  if (Array.isArray(value)) {
+    seen.set(value, value);
+    for (let i = 0; i < value.length; i++) value[i] = markErrors(value[i], seen);
+  } else if (value instanceof Map) {
+    seen.set(value, value);
+    for (const [k, v] of value) value.set(k, markErrors(v, seen));
+  } else if (Object.getPrototypeOf(value) === Object.prototype || Object.getPrototypeOf(value) === null) {
+    seen.set(value, value);
+    for (const k of Object.keys(value)) value[k] = markErrors(value[k], seen);
+  }
+  return value;
+}
+
+function reviveErrors(value, seen) {
+  if (value === null || typeof value !== 'object') return value;
+  if (seen.has(value)) return seen.get(value);
+  const rec = Object.hasOwn(value, ERROR_MARK) ? value[ERROR_MARK] : undefined;
+  if (rec !== undefined) {
+    const Ctor = kErrorCtors[rec.name] ?? Error;
+    const err = new Ctor(rec.message);
+    seen.set(value, err);
+    Object.defineProperty(err, 'stack', { value: rec.stack, writable: true, configurable: true, enumerable: false });
+    if ('cause' in rec) {
+      Object.defineProperty(err, 'cause', { value: reviveErrors(rec.cause, seen), writable: true, configurable: true, enumerable: false });
+    }
+    return err;
+  }
+  seen.set(value, value);
+  if (Array.isArray(value)) {
+    for (let i = 0; i < value.length; i++) value[i] = reviveErrors(value[i], seen);
+  } else if (value instanceof Map) {
+    for (const [k, v] of value) value.set(k, reviveErrors(v, seen));
+  } else if (Object.getPrototypeOf(value) === Object.prototype || Object.getPrototypeOf(value) === null) {
+    for (const k of Object.keys(value)) value[k] = reviveErrors(value[k], seen);
+  }
+  return value;
 }
 
 // ---- MessagePorts across threads ----
@@ -138,7 +192,7 @@ function pack(value, transfer, link) {
     }
     value = substitute(value, marks);
   }
-  env.ticket = cloneOut(value);
+  env.ticket = cloneOut(value, env);
   if (Array.isArray(transfer)) {
     for (const item of transfer) {
       if (item instanceof ArrayBuffer && typeof item.transfer === 'function' && !item.detached) item.transfer();
@@ -149,7 +203,8 @@ function pack(value, transfer, link) {
 
 // The value of an envelope that came over `link`, with ports made for the ends it carries.
 function unpack(env, link) {
-  const value = internal.cloneIn(env.ticket);
+  let value = internal.cloneIn(env.ticket);
+  if (env.errors) value = reviveErrors(value, new Map());
   if (!env.ports) return value;
   const made = new Map();
   for (const [id, peerId] of env.ports) {
@@ -246,6 +301,14 @@ class Worker extends EventEmitter {
       spec.argv = options.argv.map(String);
     }
     if (options.name !== undefined) spec.name = `${options.name}`;
+    // The worker's environment: a copy of process.env (or of options.env), or the process's own with
+    // SHARE_ENV.
+    if (options.env !== SHARE_ENV) {
+      const source = options.env ?? process.env;
+      if (source === null || typeof source !== 'object') throw invalidArgType('options.env', 'of type object', source);
+      spec.env = {};
+      for (const key of Object.keys(source)) spec.env[key] = String(source[key]);
+    }
     const limits = options.resourceLimits;
     if (limits !== undefined) {
       validateObject(limits, 'options.resourceLimits');
@@ -259,15 +322,11 @@ class Worker extends EventEmitter {
     };
     const env = pack({ workerData: options.workerData, env: environmentData }, transferOf(options), link);
     spec.data = env;
+    spec.limits = limitsOf(limits);
     this.#id = id = op_worker_start(spec);
     this.#link = link;
     this.threadId = this.#id;
-    this.resourceLimits = {
-      maxYoungGenerationSizeMb: limits?.maxYoungGenerationSizeMb ?? 48,
-      maxOldGenerationSizeMb: limits?.maxOldGenerationSizeMb ?? 2048,
-      codeRangeSizeMb: limits?.codeRangeSizeMb ?? 0,
-      stackSizeMb: limits?.stackSizeMb ?? 4,
-    };
+    this.resourceLimits = limitsOf(limits);
     this.stdin = null;
     this.stdout = null;
     this.stderr = null;
@@ -363,6 +422,7 @@ const parentLink = (env) => {
 if (!isMainThread) {
   const start = unpack(self.data, parentLink);
   workerData = start.workerData ?? null;
+  resourceLimits = self.limits ?? {};
   environmentData = start.env ?? new Map();
   parentPort = MessagePort._remote({
     post(value, options) {
@@ -394,6 +454,15 @@ if (!isMainThread) {
       }
     }
     op_worker_to_parent('error', internal.cloneOut(info));
+  };
+}
+
+function limitsOf(limits) {
+  return {
+    maxYoungGenerationSizeMb: limits?.maxYoungGenerationSizeMb ?? 48,
+    maxOldGenerationSizeMb: limits?.maxOldGenerationSizeMb ?? 2048,
+    codeRangeSizeMb: limits?.codeRangeSizeMb ?? 0,
+    stackSizeMb: limits?.stackSizeMb ?? 4,
   };
 }
 
@@ -432,7 +501,7 @@ module.exports = {
   MessageChannel,
   MessagePort,
   BroadcastChannel,
-  SHARE_ENV: Symbol.for('nodejs.worker_threads.SHARE_ENV'),
+  SHARE_ENV,
   getEnvironmentData,
   setEnvironmentData,
   markAsUntransferable,

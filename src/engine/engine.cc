@@ -14,6 +14,7 @@
 #include "engine/module_loader.h"
 #include "engine/runtime_natives.h"
 #include "engine/value.h"
+#include "engine/runtime_slots.h"
 #include "engine/vm_natives.h"
 #include "quickjs.h"
 
@@ -69,6 +70,8 @@ std::string EngineError::text() const {
 }
 
 struct Engine::Impl {
+  std::unique_ptr<HeapLimit> heap_limit;  // the allocator's state when a heap limit is set (outlives rt)
+  RuntimeSlots slots;                     // the runtime's opaque pointer (outlives rt)
   JSRuntime* rt = nullptr;
   JSContext* ctx = nullptr;
   OpState& state;
@@ -438,7 +441,9 @@ void rejection_tracker(JSContext* ctx, JSValueConst promise, JSValueConst reason
   auto* impl = impl_of(ctx);
   if (!impl) return;
   if (!is_handled) {
-    impl->rejections.emplace_back(Value(ctx, JS_DupValue(ctx, promise)), Value(ctx, JS_DupValue(ctx, reason)));
+    // Held through the main context: a vm context that made the promise may be gone before the report.
+    JSContext* main = impl->ctx;
+    impl->rejections.emplace_back(Value(main, JS_DupValue(main, promise)), Value(main, JS_DupValue(main, reason)));
     return;
   }
   std::erase_if(impl->rejections, [&](const auto& p) { return JS_IsStrictEqual(ctx, p.first.get(), promise); });
@@ -458,9 +463,18 @@ EngineResult<std::unique_ptr<Engine>> Engine::create(const EngineOptions& option
                                                      StartOperationFn start_operation) {
   auto impl = std::make_unique<Impl>(state, std::move(start_operation));
   Impl& e = *impl;
-  e.rt = JS_NewRuntime();
+  if (options.memory_limit) {
+    // The limit is kept by the engine's own allocator, so that running out is known (see HeapLimit).
+    e.heap_limit = std::make_unique<HeapLimit>();
+    e.heap_limit->limit = *options.memory_limit;
+    e.rt = new_limited_runtime(*e.heap_limit);
+  } else {
+    e.rt = JS_NewRuntime();
+  }
   if (!e.rt) return std::unexpected(EngineError::message("could not create the JavaScript engine"));
-  if (options.memory_limit) JS_SetMemoryLimit(e.rt, *options.memory_limit);
+  e.slots.heap = e.heap_limit.get();
+  e.slots.vm = &e.vm;
+  JS_SetRuntimeOpaque(e.rt, &e.slots);
   std::size_t stack = options.max_stack_size.value_or(kDefaultStack);
   if (std::size_t left = stack_left(); left > kStackMargin && stack > left - kStackMargin) stack = left - kStackMargin;
   JS_SetMaxStackSize(e.rt, stack);

@@ -1,5 +1,7 @@
 #include "engine/vm_natives.h"
 
+#include "engine/runtime_slots.h"
+
 #include <string>
 
 namespace zelk::engine {
@@ -12,16 +14,28 @@ struct VmContext {
 };
 
 // One set per runtime, found through the class id registered on it.
-VmState* globals_of(JSContext* ctx) {
-  return static_cast<VmState*>(JS_GetRuntimeOpaque(JS_GetRuntime(ctx)));
+VmState* globals_of_runtime(JSRuntime* rt) {
+  auto* slots = static_cast<RuntimeSlots*>(JS_GetRuntimeOpaque(rt));
+  return slots != nullptr ? slots->vm : nullptr;
 }
 
+VmState* globals_of(JSContext* ctx) { return globals_of_runtime(JS_GetRuntime(ctx)); }
+
 void vm_context_finalizer(JSRuntime* rt, JSValueConst val) {
-  auto* g = static_cast<VmState*>(JS_GetRuntimeOpaque(rt));
+  VmState* g = globals_of_runtime(rt);
   auto* vc = static_cast<VmContext*>(JS_GetOpaque(val, g ? g->class_id : 0));
   if (!vc) return;
   if (vc->ctx) JS_FreeContext(vc->ctx);
   delete vc;
+}
+
+// The handle's reference on its context is one the collector must see (as it sees a function's reference
+// on its realm), or a context whose globals lead back to its handle would never be collected.
+void vm_context_mark(JSRuntime* rt, JSValueConst val, JS_MarkFunc* mark_func) {
+  VmState* g = globals_of_runtime(rt);
+  auto* vc = static_cast<VmContext*>(JS_GetOpaque(val, g ? g->class_id : 0));
+  // A JSContext starts with its collector header.
+  if (vc && vc->ctx) mark_func(rt, reinterpret_cast<JSGCObjectHeader*>(vc->ctx));
 }
 
 JSContext* context_of(JSContext* ctx, JSValueConst handle) {
@@ -129,8 +143,8 @@ void install_vm_natives(JSContext* ctx, JSValueConst internal, VmState* g) {
   JSClassDef def{};
   def.class_name = "VmContext";
   def.finalizer = vm_context_finalizer;
+  def.gc_mark = vm_context_mark;
   JS_NewClass(rt, g->class_id, &def);
-  JS_SetRuntimeOpaque(rt, g);
   JS_SetPropertyStr(ctx, internal, "vmCreateContext", JS_NewCFunction(ctx, native_create, "vmCreateContext", 0));
   JS_SetPropertyStr(ctx, internal, "vmGlobal", JS_NewCFunction(ctx, native_global, "vmGlobal", 1));
   JS_SetPropertyStr(ctx, internal, "vmRun", JS_NewCFunction(ctx, native_run, "vmRun", 6));

@@ -208,8 +208,9 @@ TEST(EmbeddingTest, ThePerEntryTimeOutEndsARunawayScript) {
   EXPECT_EQ(eval(rt2, "'usable'"), Json("usable"));
 }
 
-// The memory limit reached inside a callback (a request listener, a timer) fails that callback with an
-// out-of-memory error; what the limit freed lets the runtime go on.
+// The memory limit reached inside a callback (a request listener, a timer) fails that callback; what it held
+// is collected and the runtime goes on. The thrown value is "InternalError: out of memory" when the engine
+// can still allocate that error, else null (the engine has no memory reserved for it): both are accepted.
 TEST(EmbeddingTest, TheMemoryLimitReachedInsideACallback) {
   RuntimeOptions options;
   options.memory_limit = 48u << 20;
@@ -221,13 +222,14 @@ TEST(EmbeddingTest, TheMemoryLimitReachedInsideACallback) {
   auto grown = rt.wait_for_reply(rt.request("grow", Json()));
   ASSERT_FALSE(grown);
   EXPECT_EQ(grown.error().kind, RuntimeError::Kind::Other);
-  EXPECT_NE(grown.error().text().find("out of memory"), std::string::npos) << grown.error().text();
+  EXPECT_TRUE(grown.error().text() == "InternalError: out of memory" || grown.error().text() == "null")
+      << grown.error().text();
   auto small = rt.wait_for_reply(rt.request("small", Json(41)));
   ASSERT_TRUE(small) << small.error().text();
   EXPECT_EQ(*small, Json(JsonArray{Json(42)}));
 
   eval(rt, R"(
-    process.on('uncaughtException', (e) => Zelk.host.send('caught', [e.name, e.message]));
+    process.on('uncaughtException', (e) => Zelk.host.send('caught', e === null ? 'null' : e.name + ': ' + e.message));
     setTimeout(() => { const keep = []; for (;;) keep.push(new Array(1024).fill(keep.length)); }, 1);
   )");
   std::vector<std::string> got;
@@ -236,7 +238,7 @@ TEST(EmbeddingTest, TheMemoryLimitReachedInsideACallback) {
   ASSERT_TRUE(code) << code.error().text();
   EXPECT_EQ(*code, 0);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], "caught [\"InternalError\",\"out of memory\"]");
+  EXPECT_TRUE(got[0] == "caught \"InternalError: out of memory\"" || got[0] == "caught \"null\"") << got[0];
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ struct Self {
   std::shared_ptr<Shared> shared;
   std::uint64_t thread_id = 0;
   Json data;  // the envelope of workerData
+  Json env;   // the worker's own environment (an object), or null to share the process's
+  Json limits;  // resourceLimits as the parent gave them
   std::string name;
   bool held = false;
 };
@@ -100,11 +102,31 @@ void run_worker(std::shared_ptr<Shared> sh, Json spec, std::uint64_t thread_id) 
   if (const Json* mb = spec.find("stackMb"); mb && mb->is_number() && mb->as_double() > 0) {
     options.max_stack_size = static_cast<std::size_t>(mb->as_double() * 1024 * 1024);
   }
-  Self self{sh, thread_id, Json(), ""};
+  Self self{sh, thread_id, Json(), Json(), Json(), ""};
+  if (const Json* l = spec.find("limits")) self.limits = *l;
   if (const Json* t = spec.find("data")) self.data = *t;
+  if (const Json* e = spec.find("env"); e && e->is_object()) self.env = *e;
   if (const Json* n = spec.find("name"); n && n->is_string()) self.name = n->as_string();
   Extension ext("worker_self");
   ext.add_state_initialiser([self](OpState& state) { state.put(self); });
+  // A worker has its own copy of the environment unless it shares the process's (SHARE_ENV).
+  ext.add_startup_script("zelk:worker", R"JS(
+const self = internal.ops.op_worker_self();
+if (self !== null && self.env !== null && typeof self.env === 'object') {
+  const store = Object.assign(Object.create(null), self.env);
+  const env = new Proxy(store, {
+    set(target, key, value) {
+      if (typeof key === 'string') target[key] = String(value);
+      return true;
+    },
+    defineProperty(target, key, descriptor) {
+      if (typeof key === 'string' && 'value' in descriptor) target[key] = String(descriptor.value);
+      return true;
+    },
+  });
+  Object.defineProperty(globalThis.process, 'env', { value: env, writable: true, enumerable: true, configurable: true });
+}
+)JS");
   options.extensions.push_back(std::move(ext));
 
   std::int32_t exit_code = 1;
@@ -239,7 +261,7 @@ OpResult op_worker_reap(OpState& state, OpArgs args) {
 OpResult op_worker_self(OpState& state, OpArgs) {
   auto* self = state.try_get<Self>();
   if (!self) return OpValue(Json());
-  return OpValue(obj({{"threadId", Json(self->thread_id)}, {"data", self->data}, {"name", Json(self->name)}}));
+  return OpValue(obj({{"threadId", Json(self->thread_id)}, {"data", self->data}, {"name", Json(self->name)}, {"env", self->env}, {"limits", self->limits}}));
 }
 
 // op_worker_to_parent(kind, payload): from a worker, a "zelk:worker" message {id, kind, payload}.

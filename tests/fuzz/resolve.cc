@@ -15,7 +15,11 @@ namespace {
 
 std::string make_tree() {
   char tmpl[] = "/tmp/zelk-fuzz-resolve-XXXXXX";
-  std::string root = ::mkdtemp(tmpl);
+  static std::string root = ::mkdtemp(tmpl);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  });
   auto write = [&](const std::string& rel, const std::string& text) {
     std::filesystem::path p = std::filesystem::path(root) / rel;
     std::filesystem::create_directories(p.parent_path());

@@ -470,7 +470,8 @@ function styleText(format, text, { validateStream = true, stream = process.stdou
     if (!isStreamLike(stream)) {
       throw internal.errors.invalidArgType('stream', 'an instance of ReadableStream, WritableStream, or Stream', stream);
     }
-    skip = !shouldColorize(stream);
+    // Node 20 looks at the stream only for a single format: a list of formats is always styled.
+    skip = !Array.isArray(format) && !shouldColorize(stream);
   }
   const colors = inspect.colors;
   const formats = Array.isArray(format) ? format : [format];

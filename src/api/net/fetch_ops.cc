@@ -34,6 +34,7 @@ namespace {
 constexpr AsyncOpDecl kAsyncOps[] = {
     {"op_fetch", op_fetch},
     {"op_fetch_read", op_fetch_read},
+    {"op_fetch_write", op_fetch_write},
 };
 
 // A streamed body's buffer: above this many unread bytes the transfer pauses until the reader catches up.
@@ -147,6 +148,25 @@ struct BodyQueue {
   bool paused = false;
 };
 
+// A streamed request body: parts written by the caller wait here until libcurl reads them. Each write is
+// answered once its bytes have gone to libcurl, which is how the caller's stream feels backpressure.
+struct UploadQueue {
+  std::deque<Bytes> chunks;
+  std::size_t offset = 0;  // into chunks.front()
+  bool ended = false;
+  std::optional<OpError> error;
+  OpCompletion writer;   // the write waiting for its bytes to be taken
+  CURL* easy = nullptr;  // while the transfer runs
+  bool paused = false;
+
+  void answer_writer(OpResult r) {
+    if (!writer) return;
+    auto w = std::move(writer);
+    writer = nullptr;
+    w(std::move(r));
+  }
+};
+
 // One request in flight. Owned by the pool from curl_multi_add_handle until it completes or the pool goes.
 struct Transfer {
   CURL* easy = nullptr;
@@ -165,6 +185,8 @@ struct Transfer {
   bool head_sent = false;
   long status = 0;
   std::shared_ptr<BodyQueue> queue;
+  // A request body that arrives by op_fetch_write (sent chunked), instead of request_body.
+  std::shared_ptr<UploadQueue> upload;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -247,6 +269,32 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->headers.add(lower(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
   }
   return size * count;
+}
+
+size_t on_upload(char* buffer, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  UploadQueue& u = *t->upload;
+  if (u.error) return CURL_READFUNC_ABORT;
+  if (u.chunks.empty()) {
+    if (u.ended) return 0;
+    u.paused = true;
+    return CURL_READFUNC_PAUSE;
+  }
+  const std::size_t room = size * count;
+  std::size_t copied = 0;
+  while (copied < room && !u.chunks.empty()) {
+    const Bytes& front = u.chunks.front();
+    const std::size_t n = std::min(room - copied, front.size() - u.offset);
+    std::memcpy(buffer + copied, front.data() + u.offset, n);
+    copied += n;
+    u.offset += n;
+    if (u.offset == front.size()) {
+      u.chunks.pop_front();
+      u.offset = 0;
+    }
+  }
+  if (u.chunks.empty()) u.answer_writer(OpValue());
+  return copied;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -434,11 +482,16 @@ class ClientPool {
       t->queue->easy = easy;
       if (t->token != 0) bodies_[t->token] = t->queue;
     }
+    if (t->upload) {
+      t->upload->easy = easy;
+      if (t->token != 0) uploads_[t->token] = t->upload;
+    }
     transfers_.emplace(easy, std::move(t));
     if (CURLMcode rc = curl_multi_add_handle(multi_, easy); rc != CURLM_OK) {
       auto node = transfers_.extract(easy);
       tokens_.erase(node.mapped()->token);
       bodies_.erase(node.mapped()->token);
+      uploads_.erase(node.mapped()->token);
       node.mapped()->done(std::unexpected(fetch_error(curl_multi_strerror(rc))));
     }
   }
@@ -454,6 +507,7 @@ class ClientPool {
     if (node.empty()) return;
     curl_multi_remove_handle(multi_, easy);
     Transfer& t = *node.mapped();
+    end_upload(t, fetch_error("aborted"));
     if (t.queue) {
       t.queue->easy = nullptr;
       t.queue->error = fetch_error("aborted");
@@ -461,6 +515,46 @@ class ClientPool {
       bodies_.erase(token);
     }
     if (!t.head_sent) t.done(std::unexpected(fetch_error("aborted")));
+  }
+
+  // A request body's part from the caller (or its end, with no bytes); `done` is answered once libcurl has
+  // taken the bytes. A transfer that is over answers at once (with its failure, if it failed).
+  void write_upload(std::uint64_t token, std::optional<Bytes> bytes, OpCompletion done) {
+    auto it = uploads_.find(token);
+    if (it == uploads_.end()) {
+      done(std::unexpected(fetch_error("the request is over")));
+      return;
+    }
+    std::shared_ptr<UploadQueue> u = it->second;
+    if (u->error) {
+      done(std::unexpected(*u->error));
+      return;
+    }
+    if (u->writer) {
+      done(std::unexpected(fetch_error("a write of this body is already pending")));
+      return;
+    }
+    if (bytes && !bytes->empty()) {
+      u->chunks.push_back(std::move(*bytes));
+      u->writer = std::move(done);
+    } else {
+      if (!bytes) u->ended = true;
+      done(OpValue());
+    }
+    if (u->paused && u->easy) {
+      u->paused = false;
+      curl_easy_pause(u->easy, CURLPAUSE_CONT);
+    }
+  }
+
+  void end_upload(Transfer& t, std::optional<OpError> failure) {
+    if (!t.upload) return;
+    UploadQueue& u = *t.upload;
+    u.easy = nullptr;
+    // Bytes the server never took are dropped; a writer still waiting learns how the request ended.
+    if (!u.error) u.error = failure ? *failure : fetch_error("the request is over");
+    u.answer_writer(failure ? OpResult(std::unexpected(*failure)) : OpResult(OpValue()));
+    uploads_.erase(t.token);
   }
 
   // Forgets a streamed body nobody will read (its transfer, when still running, is cancelled).
@@ -566,7 +660,14 @@ class ClientPool {
 
     // The method: the standard ones through libcurl's own modes, so that a followed 301/302/303 turns a
     // POST into a GET as browsers do; any other text is sent as it is.
-    if (t.has_body || method == "POST") {
+    if (t.upload) {
+      // Unknown length: libcurl sends the body chunked, reading it through on_upload.
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, on_upload);
+      curl_easy_setopt(e, CURLOPT_READDATA, &t);
+      if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (t.has_body || method == "POST") {
       static const char kEmpty[] = "";
       const void* data = t.request_body.empty() ? static_cast<const void*>(kEmpty) : t.request_body.data();
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request_body.size()));
@@ -661,6 +762,11 @@ class ClientPool {
       if (node.empty()) continue;
       std::unique_ptr<Transfer> t = std::move(node.mapped());
       tokens_.erase(t->token);
+      if (t->upload) {
+        std::optional<OpError> failure;
+        if (code != CURLE_OK) failure = fetch_error(failure_text(*t, code));
+        end_upload(*t, std::move(failure));
+      }
       if (t->streaming) {
         finish_streaming(*t, code);
         continue;
@@ -722,6 +828,7 @@ class ClientPool {
   std::unordered_map<std::uint64_t, CURL*> tokens_;
   std::unordered_map<curl_socket_t, Socket*> sockets_;
   std::unordered_map<std::uint64_t, std::shared_ptr<BodyQueue>> bodies_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<UploadQueue>> uploads_;
 };
 
 Clients::Clients() = default;
@@ -770,6 +877,10 @@ AsyncOpResult op_fetch(OpState& state, OpArgs args) {
     transfer->token = to_unsigned(token.json().as_double());
   }
   transfer->streaming = bool_arg(args, 6) && transfer->token != 0;
+  if (bool_arg(args, 7) && transfer->token != 0) {
+    transfer->upload = std::make_shared<UploadQueue>();
+    transfer->has_body = true;
+  }
 
   Clients* clients = state.try_get<Clients>();
   if (!clients) {
@@ -798,6 +909,22 @@ OpResult op_fetch_cancel(OpState& state, OpArgs args) {
     clients->pool->drop_body(to_unsigned(*token));
   }
   return OpValue();
+}
+
+// (token, bytes | undefined) -> undefined once libcurl has taken the bytes; without bytes, ends the body.
+AsyncOpResult op_fetch_write(OpState& state, OpArgs args) {
+  auto token = number_arg(args, 0, "token");
+  if (!token) return std::unexpected(token.error());
+  Clients* clients = state.try_get<Clients>();
+  if (!clients || !clients->pool) return std::unexpected(fetch_error("no such request"));
+  std::optional<Bytes> bytes;
+  if (arg_at(args, 1).is_bytes()) bytes = std::move(const_cast<OpValue&>(arg_at(args, 1)).bytes());
+  ClientPool* pool = clients->pool.get();
+  PendingOp op;
+  op.on_loop = [pool, id = to_unsigned(*token), bytes = std::move(bytes)](void*, OpCompletion done) mutable {
+    pool->write_upload(id, std::move(bytes), std::move(done));
+  };
+  return op;
 }
 
 // (token) -> the next bytes of a streamed body, or undefined at its end; rejects when the transfer fails.

@@ -28,8 +28,12 @@ struct Clients {
 // fetch_ops.cc. With stream true it is a promise of [head] as soon as the head is in, and the body is read
 // with op_fetch_read(token) (a promise of the next bytes, or undefined at the end); a reader that falls
 // behind pauses the transfer, so a large body is never held whole.
+// With upload true (argument 8) the request body is not given: it is sent chunked from the parts passed to
+// op_fetch_write(token, bytes) (a promise settled once libcurl has taken them), ended by
+// op_fetch_write(token) without bytes.
 AsyncOpResult op_fetch(OpState& state, OpArgs args);
 AsyncOpResult op_fetch_read(OpState& state, OpArgs args);
+AsyncOpResult op_fetch_write(OpState& state, OpArgs args);
 
 // op_fetch_cancel(token): stops the transfer started with that token, if it is still running; it fails
 // with "aborted", its connection closes and nothing of it keeps the loop alive. A streamed body's unread

@@ -57,8 +57,22 @@ struct HttpServerEntry {
   bool takes_upgrades = false;  // JavaScript listens for 'upgrade': such requests leave with their socket
 };
 
+// The body of a request that went to JavaScript before it was complete. It outlives its connection until
+// JavaScript has taken its end (null) or its failure, so a read after a reset still learns of it.
+struct BodyStream {
+  HttpConnection* conn = nullptr;  // null once the connection has closed
+  OpCompletion waiter;             // a read waiting for bytes
+  bool has_waiter = false;
+  bool aborted = false;            // the connection closed before the body was complete
+  Bytes rest;                      // bytes received before the connection closed, not yet taken
+};
+
 struct HttpCore {
   std::map<std::uint64_t, std::shared_ptr<HttpServerEntry>> servers;
+  bool shutting_down = false;  // the runtime is going away: waiting operations are dropped, not completed
+  std::uint64_t last_connection_id = 0;
+  std::unordered_map<std::uint64_t, HttpConnection*> connections_by_id;  // every open connection
+  std::unordered_map<std::uint64_t, BodyStream> bodies;                  // by request id
   std::uint64_t last_rid = 0;
   // Requests handed to JavaScript and not answered yet, by request id. An entry leaves when it is answered
   // or when its connection closes, so a pointer here always names a live connection.
@@ -91,6 +105,7 @@ struct HttpConnection {
   bool in_message = false;
   std::size_t header_bytes = 0;
   Bytes body;
+  std::uint64_t body_bytes = 0;  // body bytes of the current request so far
   bool http10 = false;
   bool head_method = false;
   bool keep_alive = true;
@@ -108,11 +123,29 @@ struct HttpConnection {
   int response_writes = 0;     // writes of final responses among those in flight
   bool draining = false;       // the last response is out: discard input until the peer closes
   bool closing = false;        // uv_close has been called
+
+  std::uint64_t id = 0;        // the connection's number for JavaScript (the socket behind its requests)
+  // A request body that streams: the request went to JavaScript when its head was complete, and its body
+  // follows through op_http_read_body. Reading pauses while JavaScript has kBodyHighWater bytes untaken.
+  bool streaming = false;
+  bool body_done = false;      // the streaming body is complete (the parser is paused after it)
+  bool discarding = false;     // the response ended first: the rest of the body is read and dropped
+  bool read_paused = false;    // reading stopped until JavaScript takes the body
+  std::uint64_t body_id = 0;   // the request id of the streaming body
+  std::vector<OpCompletion> close_watchers;  // op_http_watch calls, completed when the connection closes
+  OpCompletion drain_waiter;   // op_http_drain: completed when the write queue has emptied
+  bool has_drain_waiter = false;
+  // A response that streams (op_http_write_head, then op_http_write).
+  bool resp_started = false;  // JavaScript has sent the head of a streaming response
+  bool resp_chunked = false;
+  bool resp_no_body = false;
+  std::uint64_t resp_left = UINT64_MAX;  // bytes the response's content-length still allows
 };
 
 namespace {
 
 constexpr int kBacklog = 1024;
+constexpr std::size_t kBodyHighWater = 64 * 1024;
 
 struct WriteReq {
   uv_write_t req;
@@ -156,6 +189,11 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 void write_bytes(HttpConnection* c, std::string data, bool response);
+void continue_reading(HttpConnection* c);
+
+double queued_bytes(HttpConnection* c) {
+  return static_cast<double>(uv_stream_get_write_queue_size(reinterpret_cast<uv_stream_t*>(&c->tcp)));
+}
 
 int on_message_begin(llhttp_t* p) {
   HttpConnection* c = conn_of(p);
@@ -168,6 +206,7 @@ int on_message_begin(llhttp_t* p) {
   c->header_bytes = 0;
   c->has_host = false;
   c->body.clear();
+  c->body_bytes = 0;
   c->request_started = loop_now(c);
   c->idle_since = 0;
   c->requests++;
@@ -234,8 +273,10 @@ int on_headers_complete(llhttp_t* p) {
 
 int on_body(llhttp_t* p, const char* at, std::size_t n) {
   HttpConnection* c = conn_of(p);
+  if (c->discarding) return 0;
   std::uint64_t limit = c->server ? c->server->limits.max_body_bytes : 0;
-  if (c->body.size() + n > limit) return stop_with(c, 413, "body too large");
+  c->body_bytes += n;
+  if (c->body_bytes > limit) return stop_with(c, 413, "body too large");
   c->body.insert(c->body.end(), at, at + n);
   return 0;
 }
@@ -271,10 +312,53 @@ void on_connection_handle_closed(uv_handle_t* h) {
   if (--c->open_handles == 0) delete c;
 }
 
+OpError aborted_error() {
+  return OpError::make("Error", "aborted").with_code("ECONNRESET");
+}
+
+// Hands JavaScript what a waiting body read can have: the bytes taken so far, the end, or the failure.
+void offer_body(HttpCore* core, std::uint64_t id);
+
+// The streaming body leaves its connection (complete, dropped, or cut short when `aborted`): what was
+// received and not taken stays with the body's record until JavaScript reads it.
+void detach_body(HttpConnection* c, bool aborted) {
+  if (!c->streaming) return;
+  bool dropped = c->discarding;
+  c->streaming = false;
+  c->discarding = false;
+  c->read_paused = false;
+  HttpCore* core = c->core;
+  auto it = core->bodies.find(c->body_id);
+  if (it == core->bodies.end()) {
+    c->body.clear();
+    return;
+  }
+  it->second.conn = nullptr;
+  it->second.aborted = aborted;
+  if (!dropped) it->second.rest = std::move(c->body);
+  c->body.clear();
+  offer_body(core, c->body_id);
+}
+
 void close_connection(HttpConnection* c) {
   if (c->closing) return;
   c->closing = true;
   HttpCore* core = c->core;
+  core->connections_by_id.erase(c->id);
+  if (core->shutting_down) {
+    c->streaming = false;
+  } else {
+    detach_body(c, !c->body_done && !c->discarding);
+  }
+  std::vector<OpCompletion> watchers = std::move(c->close_watchers);
+  c->close_watchers.clear();
+  bool drain = c->has_drain_waiter;
+  OpCompletion drain_done = std::move(c->drain_waiter);
+  c->has_drain_waiter = false;
+  if (!core->shutting_down) {
+    for (OpCompletion& w : watchers) w(OpValue(Json(true)));
+    if (drain) drain_done(OpValue(Json(false)));
+  }
   if (c->waiting_id != 0) {
     auto it = core->pending.find(c->waiting_id);
     if (it != core->pending.end() && it->second == c) core->pending.erase(it);
@@ -297,6 +381,12 @@ void on_alloc(uv_handle_t*, std::size_t, uv_buf_t* buf) {
 void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
 void finish_connection(HttpConnection* c);
 
+// Reading on, whether or not it already was (a streaming body may keep it on while a response is written).
+bool start_reading(HttpConnection* c) {
+  int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read);
+  return rc == 0 || rc == UV_EALREADY;
+}
+
 // After the last response has gone, a peer that neither closes nor sends is let go after this long.
 constexpr std::uint64_t kDrainGraceMs = 5000;
 
@@ -315,6 +405,8 @@ void arm_timer(HttpConnection* c) {
   } else if (c->server != nullptr) {
     const ServerLimits& l = c->server->limits;
     consider(c->last_activity, l.idle_timeout);
+    // A body still arriving counts against the whole request's time, even with the request out to JavaScript.
+    if (c->streaming && !c->body_done && !c->discarding) consider(c->request_started, l.request_timeout);
     if (c->waiting_id == 0 && c->response_writes == 0) {
       if (c->idle_since != 0 && !c->in_message) {
         consider(c->idle_since, l.keep_alive_timeout);
@@ -348,6 +440,10 @@ void on_timer(uv_timer_t* t) {
     close_connection(c);
     return;
   }
+  if (c->streaming && !c->body_done && !c->discarding && expired(c->request_started, l.request_timeout)) {
+    reject(c, 408);
+    return;
+  }
   if (c->waiting_id == 0 && c->response_writes == 0) {
     if (c->idle_since != 0 && !c->in_message) {
       if (expired(c->idle_since, l.keep_alive_timeout)) {
@@ -375,34 +471,83 @@ Json head_of(HttpConnection* c, std::uint64_t id) {
   head["remoteAddress"] = c->peer_address;
   head["remotePort"] = c->peer_port;
   head["url"] = request_path(c->target);
+  head["conn"] = Json(c->id);
   return Json(std::move(head));
 }
 
 OpValue record_value(QueuedRequest r) { return OpValue(OpValue::List{OpValue(std::move(r.head)), OpValue(std::move(r.body))}); }
 
-void send_response(HttpConnection* c, std::uint16_t status, const HeaderPairs& headers, std::string_view body) {
+void send_response(HttpConnection* c, std::uint16_t status, const HeaderPairs& headers, std::string_view body,
+                   std::string_view reason = {}) {
   ResponseContext ctx;
   ctx.http10 = c->http10;
   ctx.head = c->head_method;
   ctx.keep_alive = c->keep_alive;
   ctx.now = std::time(nullptr);
-  std::string wire = build_response(status, headers, body, ctx);
+  std::string wire = build_response(status, headers, body, ctx, reason);
   c->keep_alive = ctx.keep_alive;
   write_bytes(c, std::move(wire), true);
 }
 
+void offer_body(HttpCore* core, std::uint64_t id) {
+  auto it = core->bodies.find(id);
+  if (it == core->bodies.end() || !it->second.has_waiter) return;
+  BodyStream& b = it->second;
+  HttpConnection* c = b.conn;
+  Bytes* pending = c != nullptr ? &c->body : &b.rest;
+  if (!pending->empty()) {
+    Bytes out = std::move(*pending);
+    pending->clear();
+    OpCompletion done = std::move(b.waiter);
+    b.has_waiter = false;
+    done(OpValue(std::move(out)));
+    // Taken: a connection that stopped reading for JavaScript reads on.
+    if (c != nullptr && c->read_paused && !c->closing) {
+      c->read_paused = false;
+      if (!start_reading(c)) close_connection(c);
+    }
+    return;
+  }
+  bool ended = c == nullptr || c->body_done || c->discarding;
+  if (!ended) return;
+  OpCompletion done = std::move(b.waiter);
+  bool aborted = c == nullptr && b.aborted;
+  core->bodies.erase(it);
+  if (aborted) {
+    done(std::unexpected(aborted_error()));
+  } else {
+    done(OpValue(Json(nullptr)));
+  }
+}
+
 // Hands a complete request (head and body) to the server's queue, or straight to a waiting accept.
-void deliver(HttpConnection* c) {
+void reject(HttpConnection* c, std::uint16_t status);
+
+// `streaming`: the head is complete and the body is not; the body follows through op_http_read_body.
+void deliver(HttpConnection* c, bool streaming = false) {
   HttpServerEntry* server = c->server;
   if (server == nullptr) {  // a lingering connection takes no new requests
     close_connection(c);
     return;
   }
   HttpCore* core = server->core;
+  if (streaming && server->closed) {
+    reject(c, 503);
+    return;
+  }
   std::uint64_t id = ++core->request_counter;
   core->pending[id] = c;
   c->waiting_id = id;
-  QueuedRequest record{head_of(c, id), std::move(c->body)};
+  Json head = head_of(c, id);
+  if (streaming) {
+    head.as_object()["stream"] = true;
+    c->streaming = true;
+    c->body_done = false;
+    c->discarding = false;
+    c->body_id = id;
+    core->bodies[id].conn = c;
+  }
+  QueuedRequest record{std::move(head), std::move(c->body)};
   c->body.clear();
   if (server->closed) {
     core->pending.erase(id);
@@ -452,8 +597,28 @@ void hand_over(HttpConnection* c) {
   server->queue.push_back(std::move(record));
 }
 
-// An answer the server gives on its own (a request it could not parse) ends the connection.
+// A streaming body that cannot complete: JavaScript's reads fail with ECONNRESET "aborted".
+void abort_stream(HttpConnection* c) { detach_body(c, true); }
+
+// An answer the server gives on its own (a request it could not parse, or cut short) ends the connection.
 void reject(HttpConnection* c, std::uint16_t status) {
+  bool answered = c->resp_started;
+  if (c->waiting_id != 0) {
+    // The request is already with JavaScript (or queued for it): its answer, if it still comes, is not sent.
+    c->core->pending.erase(c->waiting_id);
+    if (c->server != nullptr) {
+      std::erase_if(c->server->queue, [id = c->waiting_id](const QueuedRequest& r) {
+        const Json* v = r.head.find("id");
+        return v != nullptr && v->is_number() && to_unsigned(v->as_double()) == id;
+      });
+    }
+    c->waiting_id = 0;
+  }
+  abort_stream(c);
+  if (answered) {
+    close_connection(c);
+    return;
+  }
   c->http10 = false;
   c->head_method = false;
   c->keep_alive = false;
@@ -466,13 +631,42 @@ void reject(HttpConnection* c, std::uint16_t status) {
 // Parses input; true while the connection should keep reading.
 bool feed(HttpConnection* c, const char* data, std::size_t len) {
   llhttp_errno_t err = llhttp_execute(&c->parser, data, len);
-  if (err == HPE_OK) return true;
+  if (err == HPE_OK) {
+    // The head is complete and the body is still coming: the request goes to JavaScript now and its body
+    // follows as it arrives.
+    if (c->headers_done && c->in_message && !c->streaming && c->waiting_id == 0 && c->server != nullptr) {
+      deliver(c, true);
+      if (c->closing || !c->streaming) return false;
+    }
+    if (c->streaming && !c->discarding) {
+      offer_body(c->core, c->body_id);
+      if (c->body.size() >= kBodyHighWater) {
+        uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
+        c->read_paused = true;
+        return false;
+      }
+    }
+    return true;
+  }
   uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
   if (err == HPE_PAUSED || err == HPE_PAUSED_UPGRADE) {
     const char* pos = llhttp_get_error_pos(&c->parser);
     if (pos != nullptr && pos >= data && pos < data + len) c->leftover.assign(pos, static_cast<std::size_t>(data + len - pos));
     if (llhttp_get_upgrade(&c->parser) != 0 && (c->method == "CONNECT" || c->server->takes_upgrades)) {
       hand_over(c);
+      return false;
+    }
+    if (c->streaming) {
+      // The end of a streaming body: the next request waits until this one is answered.
+      c->body_done = true;
+      c->read_paused = false;
+      if (c->discarding) {
+        detach_body(c, false);
+        continue_reading(c);
+        return false;
+      }
+      offer_body(c->core, c->body_id);
+      arm_timer(c);
       return false;
     }
     deliver(c);
@@ -483,9 +677,26 @@ bool feed(HttpConnection* c, const char* data, std::size_t len) {
 }
 
 void continue_reading(HttpConnection* c) {
+  c->resp_started = false;
   if (c->server == nullptr) {
     finish_connection(c);
     return;
+  }
+  if (c->streaming) {
+    if (!c->body_done) {
+      // Answered before its body was read: the rest of the body is read and dropped, then the next request.
+      c->discarding = true;
+      c->read_paused = false;
+      offer_body(c->core, c->body_id);
+      if (!start_reading(c)) {
+        close_connection(c);
+        return;
+      }
+      arm_timer(c);
+      return;
+    }
+    // Complete: what JavaScript has not taken stays with the body's record.
+    detach_body(c, false);
   }
   c->idle_since = loop_now(c);
   llhttp_resume(&c->parser);
@@ -494,7 +705,7 @@ void continue_reading(HttpConnection* c) {
     c->leftover.clear();
     if (!feed(c, data.data(), data.size())) return;
   }
-  if (int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read); rc != 0) {
+  if (!start_reading(c)) {
     close_connection(c);
     return;
   }
@@ -532,6 +743,11 @@ void on_written(uv_write_t* req, int status) {
   if (status < 0) {
     close_connection(c);
     return;
+  }
+  if (c->has_drain_waiter && queued_bytes(c) == 0) {
+    c->has_drain_waiter = false;
+    OpCompletion done = std::move(c->drain_waiter);
+    done(OpValue(Json(true)));
   }
   if (!response) return;
   if (!c->keep_alive) {
@@ -573,7 +789,7 @@ void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {
   uv_read_stop(stream);
   // A request cut short (the peer closed or half-closed part-way) is never passed on as complete: a
   // half-closed peer can still read the 400, a closed one loses nothing by it.
-  if (nread == UV_EOF && c->in_message) {
+  if (nread == UV_EOF && c->in_message && !c->discarding) {
     reject(c, 400);
     return;
   }
@@ -623,6 +839,8 @@ void on_connection(uv_stream_t* listener, int status) {
   // Bare LF line ends are accepted, as most servers do.
   llhttp_set_lenient_optional_cr_before_lf(&c->parser, 1);
   server->connections.insert(c);
+  c->id = ++c->core->last_connection_id;
+  c->core->connections_by_id[c->id] = c;
   if (uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), on_alloc, on_read) != 0) {
     close_connection(c);
     return;
@@ -720,6 +938,7 @@ Http& Http::operator=(Http&&) noexcept = default;
 
 Http::~Http() {
   if (!core) return;
+  core->shutting_down = true;
   for (auto& [rid, server] : core->servers) stop_server(*server, false, true);
   core->servers.clear();
   std::vector<HttpConnection*> lingering(core->lingering.begin(), core->lingering.end());
@@ -854,7 +1073,8 @@ OpResult op_http_respond(OpState& state, OpArgs args) {
   HttpConnection* c = it->second;
   core.pending.erase(it);
   c->waiting_id = 0;
-  send_response(c, static_cast<std::uint16_t>(to_unsigned(*status, 65535)), headers, body);
+  std::string reason = optional_string_arg(args, 4).value_or("");
+  send_response(c, static_cast<std::uint16_t>(to_unsigned(*status, 65535)), headers, body, reason);
   return OpValue();
 }
 
@@ -891,6 +1111,207 @@ OpResult op_http_upgrades(OpState& state, OpArgs args) {
   return OpValue();
 }
 
+namespace {
+
+HttpConnection* connection_by_id(HttpCore& core, const OpValue& v) {
+  if (!v.is_json() || !v.json().is_number()) return nullptr;
+  auto it = core.connections_by_id.find(to_unsigned(v.json().as_double()));
+  return it == core.connections_by_id.end() || it->second->closing ? nullptr : it->second;
+}
+
+HttpConnection* pending_by_id(HttpCore& core, const OpValue& v) {
+  if (!v.is_json() || !v.json().is_number()) return nullptr;
+  auto it = core.pending.find(to_unsigned(v.json().as_double()));
+  return it == core.pending.end() || it->second->closing ? nullptr : it->second;
+}
+
+HeaderPairs header_pairs(const OpValue& h) {
+  HeaderPairs headers;
+  if (h.is_json() && h.json().is_array()) {
+    for (const Json& pair : h.json().as_array()) {
+      if (!pair.is_array() || pair.as_array().size() < 2 || !pair.as_array()[0].is_string()) continue;
+      const Json& value = pair.as_array()[1];
+      headers.emplace_back(pair.as_array()[0].as_string(), value.is_string() ? value.as_string() : value.dump());
+    }
+  }
+  return headers;
+}
+
+std::string bytes_of(const OpValue& b) {
+  if (b.is_bytes()) return std::string(b.bytes().begin(), b.bytes().end());
+  if (b.is_json() && b.json().is_string()) return b.json().as_string();
+  return {};
+}
+
+}  // namespace
+
+// op_http_read_body(id) -> promise of the next bytes of a streaming request body, null at its end, or an
+// ECONNRESET "aborted" error when its connection closed first
+AsyncOpResult op_http_read_body(OpState& state, OpArgs args) {
+  auto id = number_arg(args, 0, "id");
+  if (!id) return std::unexpected(id.error());
+  PendingOp op;
+  op.on_loop = [&core = core_of(state), id = to_unsigned(*id)](void*, OpCompletion done) {
+    auto it = core.bodies.find(id);
+    if (it == core.bodies.end()) {
+      done(OpValue(Json(nullptr)));
+      return;
+    }
+    it->second.waiter = std::move(done);
+    it->second.has_waiter = true;
+    offer_body(&core, id);
+  };
+  return op;
+}
+
+// op_http_release_body(id) -> undefined: JavaScript wants no more of the body (the request was destroyed)
+OpResult op_http_release_body(OpState& state, OpArgs args) {
+  auto id = number_arg(args, 0, "id");
+  if (!id) return std::unexpected(id.error());
+  HttpCore& core = core_of(state);
+  auto it = core.bodies.find(to_unsigned(*id));
+  if (it == core.bodies.end() || it->second.has_waiter) return OpValue();
+  if (HttpConnection* c = it->second.conn; c != nullptr) {
+    // Still arriving: it is read and dropped from now on.
+    c->discarding = true;
+    c->body.clear();
+    if (c->read_paused && !c->closing) {
+      c->read_paused = false;
+      if (!start_reading(c)) close_connection(c);
+    }
+    return OpValue();
+  }
+  core.bodies.erase(it);
+  return OpValue();
+}
+
+// op_http_watch(conn) -> promise of true once the connection has closed (at once when it already has)
+AsyncOpResult op_http_watch(OpState& state, OpArgs args) {
+  PendingOp op;
+  std::uint64_t conn = 0;
+  if (const OpValue& v = arg_at(args, 0); v.is_json() && v.json().is_number()) conn = to_unsigned(v.json().as_double());
+  op.on_loop = [&core = core_of(state), conn](void*, OpCompletion done) {
+    auto it = core.connections_by_id.find(conn);
+    if (it == core.connections_by_id.end() || it->second->closing) {
+      done(OpValue(Json(true)));
+      return;
+    }
+    it->second->close_watchers.push_back(std::move(done));
+  };
+  return op;
+}
+
+// op_http_destroy(conn) -> undefined: closes the connection at once
+OpResult op_http_destroy(OpState& state, OpArgs args) {
+  if (HttpConnection* c = connection_by_id(core_of(state), arg_at(args, 0))) close_connection(c);
+  return OpValue();
+}
+
+// op_http_socket_info(conn) -> {localAddress, localPort, family} or null once the connection has closed
+OpResult op_http_socket_info(OpState& state, OpArgs args) {
+  HttpConnection* c = connection_by_id(core_of(state), arg_at(args, 0));
+  if (c == nullptr) return OpValue(Json(nullptr));
+  sockaddr_storage local{};
+  int len = sizeof local;
+  JsonObject out;
+  if (uv_tcp_getsockname(&c->tcp, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+    int port = 0;
+    out["localAddress"] = address_text(reinterpret_cast<sockaddr*>(&local), &port);
+    out["localPort"] = port;
+    out["family"] = local.ss_family == AF_INET6 ? "IPv6" : "IPv4";
+  }
+  out["bufferSize"] = queued_bytes(c);
+  return OpValue(std::move(out));
+}
+
+// op_http_write_head(id, status, reason, headers) -> bytes queued on the connection: the head of a
+// response whose body follows through op_http_write
+OpResult op_http_write_head(OpState& state, OpArgs args) {
+  HttpConnection* c = pending_by_id(core_of(state), arg_at(args, 0));
+  if (c == nullptr || c->resp_started) return OpValue(Json(0));
+  auto status = number_arg(args, 1, "status");
+  if (!status) return std::unexpected(status.error());
+  std::string reason = optional_string_arg(args, 2).value_or("");
+  HeaderPairs headers = header_pairs(arg_at(args, 3));
+  ResponseContext ctx;
+  ctx.http10 = c->http10;
+  ctx.head = c->head_method;
+  ctx.keep_alive = c->keep_alive;
+  ctx.now = std::time(nullptr);
+  StreamFraming framing;
+  std::string wire = build_head(static_cast<std::uint16_t>(to_unsigned(*status, 65535)), reason, headers, ctx, framing);
+  c->keep_alive = ctx.keep_alive;
+  c->resp_started = true;
+  c->resp_chunked = framing.chunked;
+  c->resp_no_body = framing.no_body;
+  c->resp_left = framing.length;
+  write_bytes(c, std::move(wire), false);
+  return OpValue(Json(c->closing ? 0.0 : queued_bytes(c)));
+}
+
+// op_http_write(id, bytes, end) -> bytes queued on the connection (0 once it has closed): a piece of a
+// streamed response's body, framed as its head said; `end` finishes the response. Bytes beyond the
+// content-length are not sent, and a response that ends short of it closes its connection, so the stream
+// stays in step either way.
+OpResult op_http_write(OpState& state, OpArgs args) {
+  HttpCore& core = core_of(state);
+  HttpConnection* c = pending_by_id(core, arg_at(args, 0));
+  if (c == nullptr || !c->resp_started) return OpValue(Json(0));
+  std::string data = bytes_of(arg_at(args, 1));
+  bool end = bool_arg(args, 2);
+  std::string wire;
+  if (!c->resp_no_body && !data.empty()) {
+    if (c->resp_chunked) {
+      char size[20];
+      int n = std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+      wire.reserve(data.size() + static_cast<std::size_t>(n) + 2);
+      wire.append(size, static_cast<std::size_t>(n));
+      wire += data;
+      wire += "\r\n";
+    } else {
+      if (data.size() > c->resp_left) {
+        data.resize(static_cast<std::size_t>(c->resp_left));
+        c->keep_alive = false;
+      }
+      if (c->resp_left != UINT64_MAX) c->resp_left -= data.size();
+      wire = std::move(data);
+    }
+  }
+  if (end) {
+    if (c->resp_chunked && !c->resp_no_body) wire += "0\r\n\r\n";
+    if (!c->resp_no_body && !c->resp_chunked && c->resp_left != 0 && c->resp_left != UINT64_MAX) c->keep_alive = false;
+    core.pending.erase(c->waiting_id);
+    c->waiting_id = 0;
+    write_bytes(c, std::move(wire), true);
+    return OpValue(Json(0));
+  }
+  if (!wire.empty()) write_bytes(c, std::move(wire), false);
+  return OpValue(Json(c->closing ? 0.0 : queued_bytes(c)));
+}
+
+// op_http_drain(id) -> promise of true once the response's connection has written everything queued
+// (false when it closed first)
+AsyncOpResult op_http_drain(OpState& state, OpArgs args) {
+  PendingOp op;
+  const OpValue& idv = arg_at(args, 0);
+  std::uint64_t id = idv.is_json() && idv.json().is_number() ? to_unsigned(idv.json().as_double()) : 0;
+  op.on_loop = [&core = core_of(state), id](void*, OpCompletion done) {
+    auto it = core.pending.find(id);
+    if (it == core.pending.end() || it->second->closing) {
+      done(OpValue(Json(false)));
+      return;
+    }
+    HttpConnection* c = it->second;
+    if (queued_bytes(c) == 0 || c->has_drain_waiter) {
+      done(OpValue(Json(true)));
+      return;
+    }
+    c->drain_waiter = std::move(done);
+    c->has_drain_waiter = true;
+  };
+  return op;
+}
+
 void register_http_ops(Extension& ext) {
   ext.add_state_initialiser([](OpState& state) { state.put(Http{}); });
   ext.add_op("op_http_listen", op_http_listen);
@@ -899,6 +1320,14 @@ void register_http_ops(Extension& ext) {
   ext.add_op("op_http_configure", op_http_configure);
   ext.add_op("op_http_close", op_http_close);
   ext.add_op("op_http_upgrades", op_http_upgrades);
+  ext.add_async_op("op_http_read_body", op_http_read_body);
+  ext.add_op("op_http_release_body", op_http_release_body);
+  ext.add_async_op("op_http_watch", op_http_watch);
+  ext.add_op("op_http_destroy", op_http_destroy);
+  ext.add_op("op_http_socket_info", op_http_socket_info);
+  ext.add_op("op_http_write_head", op_http_write_head);
+  ext.add_op("op_http_write", op_http_write);
+  ext.add_async_op("op_http_drain", op_http_drain);
 }
 
 }  // namespace zelk::api::net

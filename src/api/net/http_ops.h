@@ -1,6 +1,8 @@
 // The HTTP server ops: HTTP/1.0 and 1.1 servers on libuv TCP handles of the runtime's loop, with llhttp
-// parsing each request. Every request is read whole (head and body) before JavaScript sees it; JavaScript
-// answers it whole, by request id.
+// parsing each request. A request reaches JavaScript whole when it arrives in one read; otherwise its head goes
+// as soon as it is complete and its body follows as it arrives (op_http_read_body), with reading paused
+// while JavaScript has not taken what came. JavaScript answers whole (op_http_respond) or streams the answer
+// (op_http_write_head, op_http_write, op_http_drain), by request id.
 //
 // All of it runs on the loop's thread, which is the JavaScript thread: connection callbacks, the request
 // queue of each server and the pending-request table are touched only there, so none of them needs a lock.
@@ -40,5 +42,8 @@ OpResult op_http_respond(OpState& state, OpArgs args);
 OpResult op_http_configure(OpState& state, OpArgs args);
 // op_http_close(rid) -> undefined
 OpResult op_http_close(OpState& state, OpArgs args);
+// op_http_read_body(id) -> promise of the next bytes of a streaming request body, null at its end, or an
+// ECONNRESET "aborted" error when the connection closed first (described with the other ops in the source)
+AsyncOpResult op_http_read_body(OpState& state, OpArgs args);
 
 }  // namespace zelk::api::net

@@ -175,6 +175,13 @@ class HttpOps : public ::testing::Test {
     return loop_->start_operation(std::move(*op));
   }
 
+  // Starts another asynchronous op and returns the loop's operation id (0 for an immediate failure).
+  std::uint64_t start(AsyncOpResult (*fn)(OpState&, OpArgs), std::vector<OpValue> args) {
+    auto op = fn(*state_, args);
+    if (!op) return 0;
+    return loop_->start_operation(std::move(*op));
+  }
+
   // Runs the loop until the operation's outcome arrives (or 5 s pass).
   std::optional<OpResult> await(std::uint64_t id) {
     auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -514,7 +521,18 @@ TEST_F(HttpOps, ATruncatedUploadIsNeverPassedOnAsComplete) {
     ::close(fd);
     return out;
   });
+  // The head goes to JavaScript as soon as it is complete, flagged as streaming; its body then ends in an
+  // ECONNRESET "aborted" failure, never in a clean end.
+  auto r0 = await(op);
+  ASSERT_TRUE(r0 && *r0);
+  const Json& head0 = (*r0)->list()[0].json();
+  EXPECT_TRUE(head0.find("stream") != nullptr && head0.find("stream")->as_bool());
   EXPECT_EQ(status_line(pump(half)), "HTTP/1.1 400 Bad Request");
+  auto body0 = await(start(op_http_read_body, {OpValue(*head0.find("id"))}));
+  while (body0 && *body0 && (*body0)->is_bytes()) body0 = await(start(op_http_read_body, {OpValue(*head0.find("id"))}));
+  ASSERT_TRUE(body0);
+  EXPECT_FALSE(*body0);
+  EXPECT_EQ((*body0).error().props["code"].as_string(), "ECONNRESET");
   // A client that closes outright leaves nothing behind either.
   auto gone = std::async(std::launch::async, [port] {
     int fd = connect_to(static_cast<int>(port));
@@ -525,8 +543,14 @@ TEST_F(HttpOps, ATruncatedUploadIsNeverPassedOnAsComplete) {
   });
   pump(gone);
   auto f = client(static_cast<int>(port), "GET /next HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
-  auto r = await(op);
+  auto r = await(accept(1));
   ASSERT_TRUE(r && *r);
+  if ((*r)->list()[0].json().find("url")->as_string() != "/next") {
+    // The cut request went out as streaming (its body read fails as above); the next one follows.
+    EXPECT_TRUE((*r)->list()[0].json().find("stream") != nullptr);
+    r = await(accept(1));
+    ASSERT_TRUE(r && *r);
+  }
   EXPECT_EQ((*r)->list()[0].json().find("url")->as_string(), "/next");
   call(op_http_respond, {OpValue(*(*r)->list()[0].json().find("id")), OpValue(200), OpValue(), OpValue()});
   pump(f);
@@ -624,8 +648,8 @@ TEST_F(HttpModule, ServerRoundTrips) {
       req.setEncoding('utf8');
       req.on('data', (c) => { body += c; });
       req.on('end', () => {
-        res.writeHead(404, { 'X-Thing': 'yes' });
         res.setHeader('Set-Cookie', ['a=1', 'b=2']);
+        res.writeHead(404, { 'X-Thing': 'yes' });
         res.write('<' + req.headers.cookie + '|' + req.headers.accept + '|' + req.rawHeaders.length + '>');
         res.end(body);
         if (req.url === '/last') server.close();
@@ -643,10 +667,10 @@ TEST_F(HttpModule, ServerRoundTrips) {
       });
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(without_date(got[0]),
-            "HTTP/1.1 404 Not Found\r\nx-thing: yes\r\nset-cookie: a=1\r\nset-cookie: b=2\r\n"
+            "HTTP/1.1 404 Not Found\r\nset-cookie: a=1\r\nset-cookie: b=2\r\nx-thing: yes\r\n"
             "content-length: 18\r\nconnection: close\r\n\r\n<x; y|p, q|14>body");
   EXPECT_EQ(without_date(got[1]),
-            "HTTP/1.1 404 Not Found\r\nx-thing: yes\r\nset-cookie: a=1\r\nset-cookie: b=2\r\nconnection: close\r\n\r\n");
+            "HTTP/1.1 404 Not Found\r\nset-cookie: a=1\r\nset-cookie: b=2\r\nx-thing: yes\r\nconnection: close\r\n\r\n");
   EXPECT_EQ(without_date(got[2]), "HTTP/1.1 500 Internal Server Error\r\ncontent-length: 0\r\nconnection: close\r\n\r\n");
   EXPECT_EQ(got[3].substr(0, 22), "HTTP/1.1 404 Not Found");
 }

@@ -178,8 +178,86 @@ std::string http_date(std::time_t t) {
   return buf;
 }
 
+namespace {
+
+void status_line(std::string& out, std::uint16_t status, std::string_view reason, bool http10) {
+  out += http10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+  out += std::to_string(status);
+  out += ' ';
+  // A reason of the caller's own goes out when it cannot break the line.
+  bool own = !reason.empty() && valid_header_value(reason);
+  out += own ? reason : reason_phrase(status);
+  out += "\r\n";
+}
+
+bool all_digits(std::string_view v) {
+  return !v.empty() && v.size() <= 19 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string build_head(std::uint16_t status, std::string_view reason, const HeaderPairs& headers,
+                       ResponseContext& ctx, StreamFraming& framing) {
+  if (status < 100 || status > 999) status = 500;
+  framing = StreamFraming{};
+  framing.no_body = ctx.head || (status >= 100 && status < 200) || status == 204 || status == 304;
+  std::string out;
+  out.reserve(256);
+  status_line(out, status, reason, ctx.http10);
+  bool has_date = false;
+  bool has_connection = false;
+  bool has_length = false;
+  for (const auto& [name, value] : headers) {
+    if (!valid_header_name(name) || !valid_header_value(value)) continue;
+    std::string key = lower_copy(name);
+    if (key == "transfer-encoding") continue;  // the framing is the server's own
+    if (key == "content-length") {
+      std::string_view v = value;
+      while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+      if (has_length || !all_digits(v)) continue;
+      if (status == 204 && v != "0") continue;
+      if ((status >= 100 && status < 200)) continue;
+      has_length = true;
+      if (!framing.no_body) framing.length = std::stoull(std::string(v));
+    }
+    if (key == "date") has_date = true;
+    if (key == "connection") {
+      if (has_token(value, "close")) {
+        ctx.keep_alive = false;
+      } else if (!ctx.keep_alive) {
+        continue;
+      }
+      has_connection = true;
+    }
+    out += key;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+  }
+  if (!framing.no_body && framing.length == UINT64_MAX) {
+    if (ctx.http10) {
+      ctx.keep_alive = false;  // the body runs to the close
+    } else {
+      framing.chunked = true;
+      out += "transfer-encoding: chunked\r\n";
+    }
+  }
+  if (!has_date) {
+    out += "date: ";
+    out += http_date(ctx.now);
+    out += "\r\n";
+  }
+  if (!has_connection) {
+    if (ctx.http10 && ctx.keep_alive) out += "connection: keep-alive\r\n";
+    if (!ctx.http10 && !ctx.keep_alive) out += "connection: close\r\n";
+  }
+  out += "\r\n";
+  return out;
+}
+
 std::string build_response(std::uint16_t status, const HeaderPairs& headers, std::string_view body,
-                           ResponseContext& ctx) {
+                           ResponseContext& ctx, std::string_view reason) {
   if (status < 100 || status > 999) status = 500;
   bool no_length = (status >= 100 && status < 200) || status == 204;
   bool keeps_length = ctx.head || status == 304;
@@ -187,11 +265,7 @@ std::string build_response(std::uint16_t status, const HeaderPairs& headers, std
 
   std::string out;
   out.reserve(128 + body.size());
-  out += ctx.http10 ? "HTTP/1.0 " : "HTTP/1.1 ";
-  out += std::to_string(status);
-  out += ' ';
-  out += reason_phrase(status);
-  out += "\r\n";
+  status_line(out, status, reason, ctx.http10);
 
   bool has_date = false;
   bool has_connection = false;
@@ -201,7 +275,9 @@ std::string build_response(std::uint16_t status, const HeaderPairs& headers, std
     std::string key = lower_copy(name);
     if (key == "transfer-encoding") continue;  // the body always goes out whole, framed by its length
     if (key == "content-length") {
-      if (!keeps_length || has_length) continue;
+      // A 204 keeps an explicit zero length, as Node sends it; no other length goes with a body-less answer.
+      bool zero_on_204 = status == 204 && value == "0";
+      if ((!keeps_length && !zero_on_204) || has_length) continue;
       has_length = true;
     }
     if (key == "date") has_date = true;

@@ -49,7 +49,21 @@ struct ResponseContext {
 // and 1xx and 204 answers carry none. A "date" header is added unless the reply has one, and "connection"
 // states the keep-alive decision where the version's default differs. `keep_alive` is cleared when the
 // reply asks to close the connection.
+// `reason`, when valid and not empty, replaces the standard reason phrase.
 std::string build_response(std::uint16_t status, const HeaderPairs& headers, std::string_view body,
-                           ResponseContext& ctx);
+                           ResponseContext& ctx, std::string_view reason = {});
+
+// How the body of a streamed response is framed.
+struct StreamFraming {
+  bool no_body = false;                 // HEAD, 1xx, 204, 304: nothing after the head
+  bool chunked = false;                 // chunked transfer-coding
+  std::uint64_t length = UINT64_MAX;    // the reply's content-length, UINT64_MAX when none
+};
+
+// The head of a response whose body follows in pieces. The reply's content-length (digits only) frames the
+// body; without one an HTTP/1.1 body is chunked and an HTTP/1.0 body runs to the close. A caller's
+// transfer-encoding is replaced by the server's own.
+std::string build_head(std::uint16_t status, std::string_view reason, const HeaderPairs& headers,
+                       ResponseContext& ctx, StreamFraming& framing);
 
 }  // namespace zelk::api::net

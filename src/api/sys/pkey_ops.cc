@@ -9,6 +9,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <cstring>
 #include <mutex>
 #include <span>
 #include <string>
@@ -29,7 +30,10 @@ namespace {
   X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_DigestSignInit) X(EVP_DigestSign) X(EVP_DigestVerifyInit)     \
   X(EVP_DigestVerify) X(EVP_PKEY_get_base_id) X(EVP_PKEY_get_bits) X(EVP_PKEY_get_group_name)               \
   X(EVP_PKEY_CTX_new_id) X(EVP_PKEY_derive_init) X(EVP_PKEY_CTX_set_hkdf_md) X(EVP_PKEY_CTX_set1_hkdf_salt) \
-  X(EVP_PKEY_CTX_set1_hkdf_key) X(EVP_PKEY_CTX_add1_hkdf_info) X(EVP_PKEY_derive) X(ERR_clear_error) X(CRYPTO_free)
+  X(EVP_PKEY_CTX_set1_hkdf_key) X(EVP_PKEY_CTX_add1_hkdf_info) X(EVP_PKEY_derive) X(ERR_clear_error) X(CRYPTO_free) \
+  X(CRYPTO_malloc) X(EVP_PKEY_CTX_set_rsa_padding) X(EVP_PKEY_CTX_set_rsa_pss_saltlen) X(EVP_PKEY_CTX_new)       \
+  X(EVP_PKEY_encrypt_init) X(EVP_PKEY_encrypt) X(EVP_PKEY_decrypt_init) X(EVP_PKEY_decrypt)                   \
+  X(EVP_PKEY_CTX_set_rsa_oaep_md) X(EVP_PKEY_CTX_set0_rsa_oaep_label) X(EVP_PKEY_derive_set_peer)
 
 struct PkeyFns {
 #define ZELK_PKEY_MEMBER(name) decltype(&::name) name;
@@ -272,8 +276,25 @@ const EVP_MD* md_arg(OpArgs args, std::size_t i) {
   return digest_for(*name);
 }
 
-// op_pkey_sign(pkcs8, digest or "", data, ecdsaFieldBytes) -> signature (r || s for ECDSA when the field
-// size is given, as Web Crypto has it).
+// No PSS salt length given: PKCS#1 v1.5 padding for RSA keys.
+constexpr int kNoPss = -1000;
+
+// RSA-PSS: the padding and salt length on the signing or verifying context. Negative lengths are
+// libcrypto's special values (-1 the digest's size, -2 the largest, or found on verification).
+bool set_pss(EVP_PKEY_CTX* pctx, int salt) {
+  if (salt == kNoPss) return true;
+  return P()->EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1 &&
+         P()->EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, salt) == 1;
+}
+
+int pss_arg(OpArgs args, std::size_t i) {
+  const OpValue& v = arg_at(args, i);
+  if (!v.is_json() || !v.json().is_number()) return kNoPss;
+  return static_cast<int>(v.json().as_double());
+}
+
+// op_pkey_sign(pkcs8, digest or "", data, ecdsaFieldBytes, pssSaltLength) -> signature (r || s for ECDSA
+// when the field size is given, as Web Crypto has it; RSA-PSS when a salt length is given).
 OpResult op_pkey_sign(OpState&, OpArgs args) {
   auto der = bytes_view(args, 0, "key");
   if (!der) return std::unexpected(der.error());
@@ -287,7 +308,8 @@ OpResult op_pkey_sign(OpState&, OpArgs args) {
   EVP_MD_CTX* ctx = P()->EVP_MD_CTX_new();
   std::size_t len = 0;
   Bytes sig;
-  bool ok = ctx && P()->EVP_DigestSignInit(ctx, nullptr, md, nullptr, key.k) == 1 &&
+  EVP_PKEY_CTX* pctx = nullptr;
+  bool ok = ctx && P()->EVP_DigestSignInit(ctx, &pctx, md, nullptr, key.k) == 1 && set_pss(pctx, pss_arg(args, 4)) &&
             P()->EVP_DigestSign(ctx, nullptr, &len, data->data(), data->size()) == 1;
   if (ok) {
     sig.resize(len);
@@ -304,7 +326,7 @@ OpResult op_pkey_sign(OpState&, OpArgs args) {
   return OpValue(std::move(sig));
 }
 
-// op_pkey_verify(spki, digest or "", data, signature, ecdsaFieldBytes) -> bool
+// op_pkey_verify(spki, digest or "", data, signature, ecdsaFieldBytes, pssSaltLength) -> bool
 OpResult op_pkey_verify(OpState&, OpArgs args) {
   auto der = bytes_view(args, 0, "key");
   if (!der) return std::unexpected(der.error());
@@ -326,7 +348,8 @@ OpResult op_pkey_verify(OpState&, OpArgs args) {
     s = converted;
   }
   EVP_MD_CTX* ctx = P()->EVP_MD_CTX_new();
-  bool ok = ctx && P()->EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, key.k) == 1 &&
+  EVP_PKEY_CTX* pctx = nullptr;
+  bool ok = ctx && P()->EVP_DigestVerifyInit(ctx, &pctx, md, nullptr, key.k) == 1 && set_pss(pctx, pss_arg(args, 5)) &&
             P()->EVP_DigestVerify(ctx, s.data(), s.size(), data->data(), data->size()) == 1;
   if (ctx) P()->EVP_MD_CTX_free(ctx);
   P()->ERR_clear_error();
@@ -363,9 +386,79 @@ OpResult op_hkdf(OpState&, OpArgs args) {
   return OpValue(std::move(out));
 }
 
+// op_pkey_oaep(encrypt, der (spki to encrypt, pkcs8 to decrypt), digest, data, label) -> bytes (RSA-OAEP)
+OpResult op_pkey_oaep(OpState&, OpArgs args) {
+  bool encrypt = bool_arg(args, 0);
+  auto der = bytes_view(args, 1, "key");
+  if (!der) return std::unexpected(der.error());
+  auto data = bytes_view(args, 3, "data");
+  if (!data) return std::unexpected(data.error());
+  auto label = bytes_view(args, 4, "label");
+  if (!label) return std::unexpected(label.error());
+  if (!P()) return std::unexpected(unavailable());
+  const EVP_MD* md = md_arg(args, 2);
+  Key key(encrypt ? parse_public(*der) : parse_private(*der));
+  if (!key.k || !md) return std::unexpected(failed("Invalid key"));
+  EVP_PKEY_CTX* ctx = P()->EVP_PKEY_CTX_new(key.k, nullptr);
+  bool ok = ctx && (encrypt ? P()->EVP_PKEY_encrypt_init(ctx) : P()->EVP_PKEY_decrypt_init(ctx)) == 1 &&
+            P()->EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) == 1 &&
+            P()->EVP_PKEY_CTX_set_rsa_oaep_md(ctx, md) == 1;
+  if (ok && !label->empty()) {
+    // The context takes the label's buffer.
+    void* copy = P()->CRYPTO_malloc(label->size(), __FILE__, __LINE__);
+    ok = copy != nullptr;
+    if (ok) {
+      std::memcpy(copy, label->data(), label->size());
+      ok = P()->EVP_PKEY_CTX_set0_rsa_oaep_label(ctx, copy, static_cast<int>(label->size())) == 1;
+      if (!ok) P()->CRYPTO_free(copy, __FILE__, __LINE__);
+    }
+  }
+  std::size_t len = 0;
+  auto step = [&](unsigned char* out, std::size_t* n) {
+    return encrypt ? P()->EVP_PKEY_encrypt(ctx, out, n, data->data(), data->size())
+                   : P()->EVP_PKEY_decrypt(ctx, out, n, data->data(), data->size());
+  };
+  Bytes out;
+  if (ok) ok = step(nullptr, &len) == 1;
+  if (ok) {
+    out.resize(len);
+    ok = step(out.data(), &len) == 1;
+    out.resize(len);
+  }
+  if (ctx) P()->EVP_PKEY_CTX_free(ctx);
+  if (!ok) return std::unexpected(failed("The operation failed for an operation-specific reason"));
+  return OpValue(std::move(out));
+}
+
+// op_pkey_derive(pkcs8, peer spki) -> the shared secret (ECDH)
+OpResult op_pkey_derive(OpState&, OpArgs args) {
+  auto priv = bytes_view(args, 0, "key");
+  if (!priv) return std::unexpected(priv.error());
+  auto pub = bytes_view(args, 1, "peer");
+  if (!pub) return std::unexpected(pub.error());
+  if (!P()) return std::unexpected(unavailable());
+  Key key(parse_private(*priv));
+  Key peer(parse_public(*pub));
+  if (!key.k || !peer.k) return std::unexpected(failed("Invalid key"));
+  EVP_PKEY_CTX* ctx = P()->EVP_PKEY_CTX_new(key.k, nullptr);
+  std::size_t len = 0;
+  Bytes out;
+  bool ok = ctx && P()->EVP_PKEY_derive_init(ctx) == 1 && P()->EVP_PKEY_derive_set_peer(ctx, peer.k) == 1 &&
+            P()->EVP_PKEY_derive(ctx, nullptr, &len) == 1;
+  if (ok) {
+    out.resize(len);
+    ok = P()->EVP_PKEY_derive(ctx, out.data(), &len) == 1;
+    out.resize(len);
+  }
+  if (ctx) P()->EVP_PKEY_CTX_free(ctx);
+  if (!ok) return std::unexpected(failed("The operation failed for an operation-specific reason"));
+  return OpValue(std::move(out));
+}
+
 constexpr OpDecl kPkeyOps[] = {
     {"op_pkey_generate", op_pkey_generate}, {"op_pkey_parse", op_pkey_parse}, {"op_pkey_sign", op_pkey_sign},
-    {"op_pkey_verify", op_pkey_verify},     {"op_hkdf", op_hkdf},
+    {"op_pkey_verify", op_pkey_verify},     {"op_hkdf", op_hkdf},             {"op_pkey_oaep", op_pkey_oaep},
+    {"op_pkey_derive", op_pkey_derive},
 };
 
 }  // namespace

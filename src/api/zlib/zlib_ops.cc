@@ -60,6 +60,7 @@ struct Stream {
   int flush = 0;
   int level = 0, window_bits = 0, mem_level = 0, strategy = 0;
   Bytes dictionary;
+  std::vector<std::pair<int, std::uint32_t>> brotli_params;
   Bytes input;
   std::size_t in_off = 0;
   std::size_t chunk = 16384;
@@ -224,12 +225,31 @@ struct Stream {
       if (mode == kGunzip || mode == kInflate) gzip_id_bytes = 0;
       if (auto e = set_dictionary()) return e;
     }
-    if (mode == kBrotliEncode || mode == kBrotliDecode) {
-      // Brotli has no reset: a fresh instance with the same parameters stands in.
-      return std::nullopt;
+    if ((mode == kBrotliEncode || mode == kBrotliDecode) && !init_brotli()) {
+      return compression_error("Initialization failed", "ERR_ZLIB_INITIALIZATION_FAILED", -1);
     }
+    input.clear();
+    in_off = 0;
     out_space = chunk;
     return std::nullopt;
+  }
+
+  // A fresh brotli instance with the stream's parameters (brotli has no reset of its own).
+  bool init_brotli() {
+    const LibBrotli* B = libbrotli();
+    if (enc) B->BrotliEncoderDestroyInstance(enc);
+    if (dec) B->BrotliDecoderDestroyInstance(dec);
+    enc = nullptr;
+    dec = nullptr;
+    if (mode == kBrotliEncode) enc = B->BrotliEncoderCreateInstance(nullptr, nullptr, nullptr);
+    else dec = B->BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+    if (!enc && !dec) return false;
+    for (auto [key, value] : brotli_params) {
+      bool ok = enc ? B->BrotliEncoderSetParameter(enc, static_cast<BrotliEncoderParameter>(key), value)
+                    : B->BrotliDecoderSetParameter(dec, static_cast<BrotliDecoderParameter>(key), value);
+      if (!ok) return false;
+    }
+    return true;
   }
 
   std::optional<OpError> set_dictionary() {
@@ -283,27 +303,16 @@ OpResult op_zlib_new(OpState& state, OpArgs args) {
   s->strategy = int_arg(args, 5);
   if (arg_at(args, 6).is_bytes()) s->dictionary = arg_at(args, 6).bytes();
   if (s->mode == kBrotliEncode || s->mode == kBrotliDecode) {
-    const LibBrotli* B = libbrotli();
-    if (!B) return std::unexpected(coded("Error", "brotli is not available: " + libbrotli_error(), "ERR_ZLIB_INITIALIZATION_FAILED"));
-    bool ok = true;
-    if (s->mode == kBrotliEncode) {
-      s->enc = B->BrotliEncoderCreateInstance(nullptr, nullptr, nullptr);
-      ok = s->enc != nullptr;
-    } else {
-      s->dec = B->BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-      ok = s->dec != nullptr;
-    }
+    if (!libbrotli()) return std::unexpected(coded("Error", "brotli is not available: " + libbrotli_error(), "ERR_ZLIB_INITIALIZATION_FAILED"));
     const Json params = json_arg(args, 7);
-    if (ok && params.is_array()) {
+    if (params.is_array()) {
       for (const Json& pair : params.as_array()) {
         if (!pair.is_array() || pair.as_array().size() != 2) continue;
-        auto key = static_cast<int>(pair.as_array()[0].as_double());
-        auto value = static_cast<std::uint32_t>(pair.as_array()[1].as_double());
-        ok = ok && (s->enc ? B->BrotliEncoderSetParameter(s->enc, static_cast<BrotliEncoderParameter>(key), value)
-                           : B->BrotliDecoderSetParameter(s->dec, static_cast<BrotliDecoderParameter>(key), value));
+        s->brotli_params.emplace_back(static_cast<int>(pair.as_array()[0].as_double()),
+                                      static_cast<std::uint32_t>(pair.as_array()[1].as_double()));
       }
     }
-    if (!ok) return std::unexpected(coded("Error", "Initialization failed", "ERR_ZLIB_INITIALIZATION_FAILED"));
+    if (!s->init_brotli()) return std::unexpected(coded("Error", "Initialization failed", "ERR_ZLIB_INITIALIZATION_FAILED"));
   } else {
     const LibZ* Z = libz();
     if (!Z) return std::unexpected(coded("Error", "zlib is not available: " + libz_error(), "ERR_ZLIB_INITIALIZATION_FAILED"));

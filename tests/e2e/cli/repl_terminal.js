@@ -31,7 +31,8 @@ def read_some(timeout):
     return 'data'
 state = 'data'
 deadline = time.time() + 30
-while b'> ' not in out and state != 'eof' and time.time() < deadline:
+# Ready once the prompt is drawn by the line editor (after the first, plain one).
+while b'\\x1b[0J> ' not in out and state != 'eof' and time.time() < deadline:
     state = read_some(0.1)
 for k in keys:
     if state == 'eof':
@@ -46,15 +47,18 @@ for k in keys:
     deadline = time.time() + 30
     while state != 'eof' and len(out) == before and time.time() < deadline:
         state = read_some(0.1)
+    # The rest of what is there now; the program handles each key whole before the next, so a later part
+    # of its drawing still lands in order.
     while state == 'data':
-        state = read_some(0.2)
+        state = read_some(0.01)
     if state == 'quiet':
         state = 'data'
 while state != 'eof' and read_some(10) == 'data':
     pass
 _, status = os.waitpid(pid, 0)
 text = json.dumps(out.decode()).replace('\\\\r\\\\n', '\\\\r\\\\n\\n')
-sys.stdout.write(text + '\\nexit ' + str(os.WEXITSTATUS(status)) + '\\n')
+end = ('signal ' + str(os.WTERMSIG(status))) if os.WIFSIGNALED(status) else ('exit ' + str(os.WEXITSTATUS(status)))
+sys.stdout.write(text + '\\n' + end + '\\n')
 `;
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelk-repl-'));
@@ -90,6 +94,9 @@ session('history in the home directory by default, errors, .exit',
         ['null.x', '\r', 'throw 5', '\r', '.exit', '\r'], {});
 console.log('default file:', JSON.stringify(fs.readFileSync(path.join(dir, '.zelk_repl_history'), 'utf8')));
 
-session('history disabled', ['\x1b[A', '2', '\r', '\x04'], { ZELK_REPL_HISTORY: '' });
+session('history disabled', ['~\x1b[A', '2', '\r', '\x04'], { ZELK_REPL_HISTORY: '' });
 console.log('unchanged:', JSON.stringify(fs.readFileSync(path.join(dir, '.zelk_repl_history'), 'utf8')));
+// While an input runs the terminal is back in its normal mode, so Ctrl+C raises SIGINT and ends the
+// program (instead of waiting unread behind an endless loop).
+session('Ctrl+C during a long run', ['1+1', '\r', 'while (true) {}', '\r', '~', '\x03'], { ZELK_REPL_HISTORY: '' });
 fs.rmSync(dir, { recursive: true });

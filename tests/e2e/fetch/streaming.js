@@ -1,7 +1,6 @@
 // Response bodies stream from the network: the head arrives before the body, a reader gets the body in
 // parts while the server is still sending, a slow reader keeps memory bounded, `new Response(res.body)`
-// passes a body on, and a ReadableStream can be a request body (sent chunked by node; gathered and sent with
-// a length here).
+// passes a body on, and a ReadableStream can be a request body (sent chunked as the stream gives it).
 const net = require('net');
 
 // A raw HTTP server, so that what it sends and when is exactly what the case says.
@@ -59,6 +58,8 @@ function answer(path, body, socket) {
     pump();
   } else if (path === '/echo') {
     reply(`got ${body}`);
+  } else if (path === '/count') {
+    reply(`got ${body.length} bytes`);
   } else {
     reply('plain');
   }
@@ -121,6 +122,18 @@ server.listen(0, '127.0.0.1', async () => {
   const body = ReadableStream.from(['streamed ', 'upload'].map((t) => new TextEncoder().encode(t)));
   const echoed = await fetch(`${base}/echo`, { method: 'POST', body, duplex: 'half' });
   console.log('upload', await echoed.text());
+  let parts = 0;
+  const many = new ReadableStream({
+    pull(c) {
+      if (parts++ === 64) c.close();
+      else c.enqueue(new Uint8Array(100000).fill(97));
+    },
+  });
+  const counted = await fetch(`${base}/count`, { method: 'PUT', body: many, duplex: 'half' });
+  console.log('large upload', await counted.text());
+  const failing = new ReadableStream({ pull(c) { c.error(new Error('source broke')); } });
+  await fetch(`${base}/count`, { method: 'POST', body: failing, duplex: 'half' })
+    .then(() => console.log('no error'), (e) => console.log('failed upload', e.name, e.message));
   try {
     await fetch(`${base}/echo`, { method: 'POST', body: ReadableStream.from(['x']) });
   } catch (e) {

@@ -4,6 +4,10 @@ const path = require('path');
 const os = require('os');
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zw-'));
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits (up to 10 s, for a loaded machine) until the condition holds.
+const until = async (cond) => {
+  for (let i = 0; i < 500 && !cond(); i++) await wait(20);
+};
 // Consecutive repeats are folded: how many notifications one write gives is up to the kernel.
 const fold = (list) => list.filter((e, i) => i === 0 || e !== list[i - 1]);
 
@@ -14,14 +18,15 @@ const fold = (list) => list.filter((e, i) => i === 0 || e !== list[i - 1]);
   const w = fs.watch(dir, (type, name) => events.push(`${type} ${name}`));
   console.log(w instanceof require('events'), typeof w.close, typeof w.ref, typeof w.unref);
   await wait(50);
+  const has = (text) => () => events.includes(text);
   fs.writeFileSync(path.join(dir, 'a.txt'), 'one');
-  await wait(100);
+  await until(has('change a.txt'));
   fs.appendFileSync(path.join(dir, 'a.txt'), 'two');
   await wait(100);
   fs.renameSync(path.join(dir, 'a.txt'), path.join(dir, 'b.txt'));
-  await wait(100);
+  await until(has('rename b.txt'));
   fs.unlinkSync(path.join(dir, 'b.txt'));
-  await wait(150);
+  await until(() => events.filter((e) => e === 'rename b.txt').length >= 2);
   w.close();
   await new Promise((r) => w.on('close', r));
   console.log(fold(events));
@@ -33,7 +38,7 @@ const fold = (list) => list.filter((e, i) => i === 0 || e !== list[i - 1]);
   const fw = fs.watch(file, { encoding: 'buffer' }, (type, name) => fileEvents.push([type, Buffer.isBuffer(name), String(name)]));
   await wait(50);
   fs.appendFileSync(file, 'y');
-  await wait(150);
+  await until(() => fileEvents.length > 0);
   fw.close();
   console.log(fileEvents.slice(0, 1));
 
@@ -43,11 +48,12 @@ const fold = (list) => list.filter((e, i) => i === 0 || e !== list[i - 1]);
   const rw = fs.watch(dir, { recursive: true }, (type, name) => rec.push(`${type} ${name}`));
   await wait(50);
   fs.writeFileSync(path.join(dir, 'sub', 'deep.txt'), '1');
-  await wait(150);
+  await until(() => rec.includes('rename sub/deep.txt'));
   fs.mkdirSync(path.join(dir, 'sub', 'new'));
-  await wait(150);
+  await until(() => rec.includes('rename sub/new'));
+  await wait(100);
   fs.writeFileSync(path.join(dir, 'sub', 'new', 'later.txt'), '2');
-  await wait(150);
+  await until(() => rec.includes('rename sub/new/later.txt'));
   rw.close();
   // Only the additions are compared: for writes below the top directory Node's recursive mode on Linux
   // reports no 'change' while this one does.

@@ -41,8 +41,10 @@ for k in keys:
     while state != 'eof' and len(out) == before and time.time() < deadline:
         state = read_some(0.1)
     # Whatever else the key drew.
+    # The rest of what is there now; the program handles each key whole before the next, so a later part
+    # of its drawing still lands in order.
     while state == 'data':
-        state = read_some(0.2)
+        state = read_some(0.01)
     if state == 'quiet':
         state = 'data'
 while state != 'eof' and read_some(5) == 'data':

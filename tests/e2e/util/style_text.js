@@ -4,6 +4,9 @@ const { styleText } = require('util');
 console.log(JSON.stringify(styleText('red', 'x')));
 console.log(JSON.stringify(styleText(['bold', 'underline', 'green'], 'text', { validateStream: false })));
 console.log(JSON.stringify(styleText([], 'plain')));
+// A list of formats is styled even when the output is not a terminal (Node 20 checks the stream only for a
+// single format).
+console.log(JSON.stringify(styleText(['red', 'bold'], 'y')));
 for (const bad of ['nope', ['red', 'blinking'], 5]) {
   try {
     styleText(bad, 'x');

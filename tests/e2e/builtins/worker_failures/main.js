@@ -9,7 +9,7 @@ const { Worker } = require('worker_threads');
   await run('process.on("exit", (c) => require("worker_threads").parentPort.postMessage("exiting " + c)); process.exit(5)', { eval: true });
   const sab = new SharedArrayBuffer(8); const ia = new Int32Array(sab);
   const w = new Worker(`const { workerData, parentPort } = require('worker_threads'); const ia = new Int32Array(workerData);
-    parentPort.postMessage('waiting'); const r = Atomics.wait(ia, 0, 0, 5000); parentPort.postMessage(r + ' ' + ia[0]);`, { eval: true, workerData: sab });
+    parentPort.postMessage('waiting'); const r = Atomics.wait(ia, 0, 0, 10000); parentPort.postMessage((r === 'timed-out' ? 'timed out ' : 'woken ') + ia[0]);`, { eval: true, workerData: sab });
   w.on('message', (m) => { console.log(m); if (m === 'waiting') setTimeout(() => { Atomics.store(ia, 0, 9); Atomics.notify(ia, 0); }, 50); });
   await new Promise((r) => w.on('exit', r));
   await run('throw 42', { eval: true });

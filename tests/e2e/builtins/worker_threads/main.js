@@ -18,9 +18,9 @@ async function run(label, fn) { await new Promise((res) => fn(res)); }
   });
   await run('sab', (done) => {
     const sab = new SharedArrayBuffer(16); const arr = new Int32Array(sab);
+    arr[2] = 7;
     const w = new Worker(`const { parentPort, workerData } = require('worker_threads');
       const a = new Int32Array(workerData.sab); a[0] = 42; Atomics.add(a, 1, 5); parentPort.postMessage(a[2]);`, { eval: true, workerData: { sab } });
-    arr[2] = 7;
     w.on('message', (m) => console.log('sab msg', m));
     w.on('exit', () => { console.log('sab', arr[0], arr[1]); done(); });
   });
@@ -76,7 +76,10 @@ async function run(label, fn) { await new Promise((res) => fn(res)); }
   });
   // An unref()ed worker and a busy one do not keep the program alive past process.exit.
   const w = new Worker(new URL('./spin.mjs', 'file://' + __dirname + '/'));
-  w.on('message', (m) => { console.log('got', m); w.unref(); });
   new Worker('for(;;){}', { eval: true });
-  setTimeout(() => { console.log('main exiting'); process.exit(0); }, 300);
+  w.on('message', (m) => {
+    console.log('got', m);
+    w.unref();
+    setTimeout(() => { console.log('main exiting'); process.exit(0); }, 100);
+  });
 })();

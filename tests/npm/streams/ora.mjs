@@ -1,0 +1,3 @@
+import ora from 'ora';
+const s = ora('working').start();
+setTimeout(() => { s.succeed('done'); console.log('after'); }, 50);

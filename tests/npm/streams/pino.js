@@ -1,0 +1,11 @@
+const pino = require('pino');
+const { Writable } = require('stream');
+const lines = [];
+const sink = new Writable({ write(c, e, cb) { lines.push(JSON.parse(c)); cb(); } });
+const log = pino({ base: null, timestamp: false }, sink);
+log.info({ a: 1 }, 'hello %s', 'world');
+log.child({ mod: 'x' }).warn('child');
+log.debug('hidden');
+setImmediate(() => console.log(JSON.stringify(lines)));
+const log2 = pino({ base: null, timestamp: false });
+log2.error(new Error('boom').message);

@@ -1,0 +1,10 @@
+const cliProgress = require('cli-progress');
+const { Writable } = require('stream');
+let text = '';
+const out = new Writable({ write(c, e, cb) { text += c; cb(); } });
+out.isTTY = false;
+const bar = new cliProgress.SingleBar({ stream: out, noTTYOutput: true, notTTYSchedule: 0, etaBuffer: 1, format: '{bar} {value}/{total}' }, cliProgress.Presets.legacy);
+bar.start(10, 0);
+bar.update(5);
+bar.stop();
+console.log(JSON.stringify(text.split('\n').filter(Boolean).slice(-1)));

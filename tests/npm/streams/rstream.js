@@ -1,0 +1,10 @@
+const { Readable, Transform, pipeline } = require('readable-stream');
+const concat = require('concat-stream');
+const pump = require('pump');
+const duplexify = require('duplexify');
+const up = new Transform({ transform(c, e, cb) { cb(null, c.toString().toUpperCase()); } });
+pipeline(Readable.from(['ab', 'cd']), up, concat((b) => console.log('concat', b.toString())), (err) => console.log('pipeline done', err));
+const t2 = new Transform({ transform(c, e, cb) { cb(null, c); } });
+pump(Readable.from(['x']), t2, concat((b) => console.log('pump', b.toString())), (err) => console.log('pump done', err));
+const d = duplexify();
+console.log('duplexify', typeof d.setReadable, d.readable, d.writable);
