@@ -313,13 +313,121 @@ function raise(message, actual, expected, operator, stackStartFn, generated = fa
   throw err;
 }
 
+// The source text of the call that failed (the frame below stackStartFn), read from its file as Node
+// does; undefined when the caller is not a file on disk or its call cannot be found.
+function failedCallSource(stackStartFn) {
+  const holder = {};
+  Error.captureStackTrace(holder, stackStartFn);
+  const frame = String(holder.stack).split('\n').find((l) => /^\s+at /.test(l));
+  const m = frame && /(\/[^()]*):(\d+):(\d+)\)?$/.exec(frame);
+  if (!m) return undefined;
+  let text;
+  try {
+    text = require('fs').readFileSync(m[1], 'utf8');
+  } catch {
+    return undefined;
+  }
+  const lines = text.split('\n');
+  const lineIndex = Number(m[2]) - 1;
+  if (lineIndex >= lines.length) return undefined;
+  let at = Number(m[3]) - 1;
+  for (let i = 0; i < lineIndex; i++) at += lines[i].length + 1;
+  const isName = (c) => c !== undefined && /[\w$]/.test(c);
+  // The engine places a call at a token inside it (often its last argument): walk out to the unclosed
+  // parentheses around that token and take the call named ok or assert, else the innermost call.
+  let open = -1;
+  let nesting = 0;
+  // At a callee's name, its own parenthesis counts as unclosed.
+  let from = at - 1;
+  if (isName(text[at])) {
+    let n = at;
+    while (isName(text[n])) n++;
+    while (/\s/.test(text[n] || '')) n++;
+    if (text[n] === '(') from = n;
+  }
+  for (let k = from; k >= 0; k--) {
+    const c = text[k];
+    if (c === '"' || c === "'" || c === '`') {
+      for (k--; k >= 0 && text[k] !== c; k--);
+    } else if (c === ')' || c === ']' || c === '}') {
+      nesting++;
+    } else if (c === '(' || c === '[' || c === '{') {
+      if (nesting > 0) {
+        nesting--;
+        continue;
+      }
+      if (c !== '(') continue;
+      let n = k - 1;
+      while (n >= 0 && /\s/.test(text[n])) n--;
+      if (!isName(text[n])) continue;
+      let nameStart = n;
+      while (isName(text[nameStart - 1])) nameStart--;
+      const name = text.slice(nameStart, n + 1);
+      if (/^(?:if|while|for|switch|catch|function|return|typeof)$/.test(name)) continue;
+      if (open === -1) open = nameStart;
+      if (name === 'ok' || name === 'assert') {
+        open = nameStart;
+        break;
+      }
+    }
+  }
+  if (open === -1) return undefined;
+  at = open;
+  if (!isName(text[at])) return undefined;
+  // Back over the callee's member chain (assert.strict.ok), forward to the call's closing parenthesis.
+  let start = at;
+  for (;;) {
+    while (isName(text[start - 1])) start--;
+    let k = start - 1;
+    while (k >= 0 && /\s/.test(text[k])) k--;
+    if (text[k] !== '.' || text[k - 1] === '.') break;
+    k--;
+    while (k >= 0 && /\s/.test(text[k])) k--;
+    if (!isName(text[k])) break;
+    start = k;
+  }
+  let end = at;
+  while (isName(text[end])) end++;
+  while (/\s/.test(text[end] || '')) end++;
+  if (text[end] !== '(') return undefined;
+  let depth = 0;
+  for (; end < text.length; end++) {
+    const c = text[end];
+    if (c === '"' || c === "'" || c === '`') {
+      for (end++; end < text.length && text[end] !== c; end++) if (text[end] === '\\') end++;
+    } else if (c === '/' && text[end + 1] === '/') {
+      end = text.indexOf('\n', end);
+      if (end === -1) return undefined;
+    } else if (c === '/' && text[end + 1] === '*') {
+      end = text.indexOf('*/', end + 2) + 1;
+      if (end === 0) return undefined;
+    } else if (c === '(' || c === '[' || c === '{') {
+      depth++;
+    } else if (c === ')' || c === ']' || c === '}') {
+      if (--depth === 0) break;
+    }
+  }
+  if (depth !== 0) return undefined;
+  const column = start - (text.lastIndexOf('\n', start - 1) + 1);
+  const [first, ...rest] = text.slice(start, end + 1).split('\n');
+  let source = first;
+  // Later lines lose up to the call's own indentation, as in Node.
+  for (const line of rest) {
+    let pos = 0;
+    while (pos < column && (line[pos] === ' ' || line[pos] === '\t')) pos++;
+    source += `\n  ${line.slice(pos)}`;
+  }
+  return source;
+}
+
 function innerOk(stackStartFn, argCount, value, message) {
   if (value) return;
   const generated = message == null;
   if (argCount === 0) {
     message = 'No value argument passed to `assert.ok()`';
   } else if (message == null) {
-    message = `The expression evaluated to a falsy value:\n\n  assert(${inspect(value)})\n`;
+    const source = failedCallSource(stackStartFn);
+    message = source === undefined ? undefined : `The expression evaluated to a falsy value:\n\n  ${source}\n`;
   }
   raise(message, value, true, '==', stackStartFn, generated);
 }

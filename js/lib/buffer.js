@@ -202,7 +202,7 @@ function checkByteLength(byteLength) {
 
 function fromArrayLike(items) {
   const length = items.length >>> 0;
-  const buf = new Buffer(length);
+  const buf = new FastBuffer(length);
   // Storing into a Uint8Array keeps the low 8 bits of each number, as masking with 0xFF does.
   if (Array.isArray(items)) buf.set(items);
   else for (let i = 0; i < length; i++) buf[i] = items[i] & 255;
@@ -227,7 +227,7 @@ function fromArrayBuffer(arrayBuffer, byteOffset, length) {
     if (Number.isNaN(count)) count = 0;
     if (offset + count > byteLength) throw boundsError('"length" is outside of buffer bounds');
   }
-  return new Buffer(arrayBuffer, offset, count);
+  return new FastBuffer(arrayBuffer, offset, count);
 }
 
 function isAnyArrayBuffer(value) {
@@ -240,12 +240,14 @@ function from(value, encodingOrOffset, length) {
   if (typeof value === 'object' && value !== null) {
     if (isAnyArrayBuffer(value)) return fromArrayBuffer(value, encodingOrOffset, length);
     if (ArrayBuffer.isView(value)) {
-      if (isUint8Array(value) || value instanceof DataView) {
-        const copy = new Buffer(value.byteLength);
+      // Node reads a DataView as an array-like without a length: an empty buffer.
+      if (value instanceof DataView) return new FastBuffer(0);
+      if (isUint8Array(value)) {
+        const copy = new FastBuffer(value.byteLength);
         copy.set(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
         return copy;
       }
-      const buf = new Buffer(value.length);
+      const buf = new FastBuffer(value.length);
       if (value instanceof BigInt64Array || value instanceof BigUint64Array) {
         for (let i = 0; i < value.length; i++) buf[i] = Number(value[i]) & 255;
       } else {
@@ -273,14 +275,14 @@ function from(value, encodingOrOffset, length) {
 
 function alloc(size, fill, encoding) {
   checkSize(size);
-  const buf = new Buffer(size);
+  const buf = new FastBuffer(size);
   if (fill !== undefined && fill !== 0 && size > 0) buf.fill(fill, encoding);
   return buf;
 }
 
 function allocUnsafe(size) {
   checkSize(size);
-  return new Buffer(size);
+  return new FastBuffer(size);
 }
 
 function isBuffer(b) {
@@ -366,7 +368,7 @@ function compare(a, b) {
 
 function concat(list, totalLength) {
   if (!Array.isArray(list)) throw errors().invalidArgType('list', 'an instance of Array', list);
-  if (list.length === 0) return new Buffer(0);
+  if (list.length === 0) return new FastBuffer(0);
   for (let i = 0; i < list.length; i++) {
     if (!isUint8Array(list[i])) {
       throw errors().invalidArgType(`list[${i}]`, 'an instance of Buffer or Uint8Array', list[i]);
@@ -393,7 +395,7 @@ function concat(list, totalLength) {
 }
 
 function of(...items) {
-  const buf = new Buffer(items.length);
+  const buf = new FastBuffer(items.length);
   for (let i = 0; i < items.length; i++) buf[i] = items[i] & 255;
   return buf;
 }
@@ -605,7 +607,9 @@ function extraKeys(buf) {
   return keys;
 }
 
-class Buffer extends Uint8Array {
+// The buffers themselves are FastBuffers; Buffer is a plain function sharing their prototype, so that
+// Buffer() without new still works as in Node (deprecated, DEP0005) and `instanceof Buffer` holds.
+class FastBuffer extends Uint8Array {
   get parent() {
     return this.buffer;
   }
@@ -1092,6 +1096,34 @@ class Buffer extends Uint8Array {
     return `<${this.constructor.name} ${text}>`;
   }
 }
+
+let bufferWarned = false;
+
+// Whether the nearest caller outside the built-in modules is a file under node_modules.
+function calledFromNodeModules() {
+  const lines = String(new Error().stack).split('\n').slice(1);
+  for (const line of lines) {
+    if (/\((?:node|zelk):|\(native\)|^\s*at (?:node|zelk):/.test(line)) continue;
+    return /[\\/]node_modules[\\/]/.test(line);
+  }
+  return false;
+}
+
+function Buffer(arg, encodingOrOffset, length) {
+  if (!bufferWarned && !calledFromNodeModules()) {
+    bufferWarned = true;
+    process.emitWarning('Buffer() is deprecated due to security and usability issues. Please use the ' +
+      'Buffer.alloc(), Buffer.allocUnsafe(), or Buffer.from() methods instead.', 'DeprecationWarning', 'DEP0005');
+  }
+  if (typeof arg === 'number') {
+    if (typeof encodingOrOffset === 'string') throw errors().invalidArgType('string', 'of type string', arg);
+    return alloc(arg);
+  }
+  return from(arg, encodingOrOffset, length);
+}
+Object.setPrototypeOf(Buffer, Uint8Array);
+Buffer.prototype = FastBuffer.prototype;
+Object.defineProperty(FastBuffer.prototype, 'constructor', { value: Buffer, writable: true, configurable: true });
 
 Buffer.prototype.toLocaleString = Buffer.prototype.toString;
 

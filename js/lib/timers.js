@@ -123,14 +123,20 @@ class Immediate {
     this[kFrame] = internal.getAsyncFrame();
   }
 
-  // The loop counts every queued immediate, so these only keep the flag for hasRef().
+  // Only referenced immediates keep the loop alive; an unreferenced one runs only while something else does.
   ref() {
-    this[kRefed] = true;
+    if (!this[kRefed]) {
+      this[kRefed] = true;
+      if (!this._destroyed && queue.includes(this)) refChanged(1);
+    }
     return this;
   }
 
   unref() {
-    this[kRefed] = false;
+    if (this[kRefed]) {
+      this[kRefed] = false;
+      if (!this._destroyed && queue.includes(this)) refChanged(-1);
+    }
     return this;
   }
 
@@ -178,11 +184,19 @@ function clearTimeout(timer) {
   }
 }
 
+// How many of the queued immediates are referenced.
+let queuedRefs = 0;
+
+function refChanged(delta) {
+  queuedRefs += delta;
+  op_set_immediates(queue.length, queuedRefs);
+}
+
 function setImmediate(callback) {
   internal.errors.validateFunction(callback, 'callback');
   const immediate = new Immediate(callback, restArgs(arguments, 1));
   queue.push(immediate);
-  op_set_immediates(queue.length);
+  op_set_immediates(queue.length, ++queuedRefs);
   return immediate;
 }
 
@@ -192,7 +206,8 @@ function clearImmediate(immediate) {
   const index = queue.indexOf(immediate);
   if (index !== -1) {
     queue.splice(index, 1);
-    op_set_immediates(queue.length);
+    if (immediate[kRefed]) queuedRefs--;
+    op_set_immediates(queue.length, queuedRefs);
   }
 }
 
@@ -240,7 +255,8 @@ internal.startImmediates = function startImmediates() {
   phase = queue;
   phaseIndex = 0;
   queue = [];
-  op_set_immediates(0);
+  queuedRefs = 0;
+  op_set_immediates(0, 0);
   return phase.length;
 };
 

@@ -1,5 +1,6 @@
 #include "event/event_extension.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "event/event_loop.h"
@@ -50,7 +51,14 @@ OpResult op_timer_refresh(OpState& state, OpArgs args) {
 OpResult op_set_immediates(OpState& state, OpArgs args) {
   auto count = id_arg(args, 0, "count");
   if (!count) return std::unexpected(std::move(count.error()));
-  loop_of(state).set_immediate_count(*count);
+  // The second count, the referenced immediates among them, keeps the loop alive; all of them when absent.
+  std::uint64_t referenced = *count;
+  if (args.size() > 1) {
+    auto n = id_arg(args, 1, "referenced");
+    if (!n) return std::unexpected(std::move(n.error()));
+    referenced = std::min(*n, *count);
+  }
+  loop_of(state).set_immediate_count(*count, referenced);
   return OpValue();
 }
 

@@ -23,9 +23,12 @@ const cases = [
   ['assert(null)', () => assert(null)],
   ['ok(0, "custom")', () => assert.ok(0, 'custom')],
   ['ok(false, Error)', () => assert.ok(false, new RangeError('mine'))],
+  // Node quotes the failing call from the source file, over several lines as written.
+  ['nested call', () => assert(Number.isNaN(Math.max(1, 2)))],
+  ['multi-line', () => assert.ok(typeof 1 ===
+      'string', undefined)],
   ['fail()', () => assert.fail()],
   ['fail("boom")', () => assert.fail('boom')],
   ['fail(Error)', () => assert.fail(new TypeError('typed'))],
 ];
 for (const [label, fn] of cases) report(label, fn);
-// node-differs-line "The expression evaluated to a falsy value": node quotes the failing call from the source file; zelk writes it as assert(<inspected value>)

@@ -26,4 +26,3 @@ for (const [label, fn] of cases) {
   }
 }
 // node-differs-line "fail,AssertionError,ok,": zelk leaves out assert.CallTracker, deprecated in Node 20 (DEP0173)
-// node-differs-line "The expression evaluated to a falsy value": node quotes the failing call from the source file; zelk writes it as assert(<inspected value>)

@@ -40,4 +40,3 @@ for (const [label, fn] of cases) {
   }
 }
 // node-differs-line "It must be >= 0 && <= ": the engine caps an ArrayBuffer at 2**31-1 bytes, so kMaxLength is smaller than node's 2**32
-// node-differs-line "Buffer() without new": zelk's Buffer is a class: calling it without new throws (node still allows it, deprecated as DEP0005)

@@ -31,4 +31,3 @@ try {
 } catch (e) {
   console.log(e.code, e.message);
 }
-// node-differs-line "zBcdeF": Buffer.from(DataView) copies the view's bytes in zelk; node treats a DataView as an array-like without length and returns an empty buffer
