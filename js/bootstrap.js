@@ -181,6 +181,11 @@ internal.uncaught = function uncaught(err, fromPromise) {
     inUncaughtHandler = false;
     return;
   }
+  // Out of heap with nothing to catch it (a worker reports it to its parent instead): whether the engine
+  // could still make its error object depends on how full the heap happened to be, so both forms end the
+  // process the same fatal way.
+  const inWorker = internal.ops.op_worker_self && internal.ops.op_worker_self() !== null;
+  if (!inWorker && err instanceof InternalError && err.message === 'out of memory') checkHeapOutOfMemory(null);
   fatal(err, 1);
 };
 

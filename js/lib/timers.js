@@ -123,20 +123,14 @@ class Immediate {
     this[kFrame] = internal.getAsyncFrame();
   }
 
-  // Only referenced immediates keep the loop alive; an unreferenced one runs only while something else does.
+  // The loop counts every queued immediate, so these only keep the flag for hasRef().
   ref() {
-    if (!this[kRefed]) {
-      this[kRefed] = true;
-      if (!this._destroyed && queue.includes(this)) refChanged(1);
-    }
+    this[kRefed] = true;
     return this;
   }
 
   unref() {
-    if (this[kRefed]) {
-      this[kRefed] = false;
-      if (!this._destroyed && queue.includes(this)) refChanged(-1);
-    }
+    this[kRefed] = false;
     return this;
   }
 
@@ -184,19 +178,11 @@ function clearTimeout(timer) {
   }
 }
 
-// How many of the queued immediates are referenced.
-let queuedRefs = 0;
-
-function refChanged(delta) {
-  queuedRefs += delta;
-  op_set_immediates(queue.length, queuedRefs);
-}
-
 function setImmediate(callback) {
   internal.errors.validateFunction(callback, 'callback');
   const immediate = new Immediate(callback, restArgs(arguments, 1));
   queue.push(immediate);
-  op_set_immediates(queue.length, ++queuedRefs);
+  op_set_immediates(queue.length);
   return immediate;
 }
 
@@ -206,8 +192,7 @@ function clearImmediate(immediate) {
   const index = queue.indexOf(immediate);
   if (index !== -1) {
     queue.splice(index, 1);
-    if (immediate[kRefed]) queuedRefs--;
-    op_set_immediates(queue.length, queuedRefs);
+    op_set_immediates(queue.length);
   }
 }
 
@@ -255,8 +240,7 @@ internal.startImmediates = function startImmediates() {
   phase = queue;
   phaseIndex = 0;
   queue = [];
-  queuedRefs = 0;
-  op_set_immediates(0, 0);
+  op_set_immediates(0);
   return phase.length;
 };
 

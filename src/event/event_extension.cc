@@ -1,6 +1,5 @@
 #include "event/event_extension.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "event/event_loop.h"
@@ -51,14 +50,7 @@ OpResult op_timer_refresh(OpState& state, OpArgs args) {
 OpResult op_set_immediates(OpState& state, OpArgs args) {
   auto count = id_arg(args, 0, "count");
   if (!count) return std::unexpected(std::move(count.error()));
-  // The second count, the referenced immediates among them, keeps the loop alive; all of them when absent.
-  std::uint64_t referenced = *count;
-  if (args.size() > 1) {
-    auto n = id_arg(args, 1, "referenced");
-    if (!n) return std::unexpected(std::move(n.error()));
-    referenced = std::min(*n, *count);
-  }
-  loop_of(state).set_immediate_count(*count, referenced);
+  loop_of(state).set_immediate_count(*count);
   return OpValue();
 }
 

@@ -158,7 +158,7 @@ bool EventLoop::move_arrived() {
 
 bool EventLoop::alive() const {
   return !ready_.empty() || timers_.referenced_count() > 0 || static_cast<std::int64_t>(pending_.size()) > unreferenced_ ||
-         referenced_immediates_ > 0 ||
+         immediate_count_ > 0 ||
          channel_->keep_alive_count() > 0;
 }
 
@@ -184,7 +184,6 @@ void EventLoop::clear() {
   unreferenced_ = 0;
   timers_.clear();
   immediate_count_ = 0;
-  referenced_immediates_ = 0;
   ready_.clear();
   channel_->take_all();
 }

@@ -45,12 +45,7 @@ class EventLoop {
   void timer_cancel(std::uint64_t id) { timers_.cancel(id); }
   void timer_ref(std::uint64_t id, bool referenced) { timers_.set_referenced(id, referenced); }
   void timer_refresh(std::uint64_t id) { timers_.refresh(id, Clock::now()); }
-  // Queued immediates, and how many of them keep the loop alive (the rest are unreferenced).
-  void set_immediate_count(std::uint64_t n) { set_immediate_count(n, n); }
-  void set_immediate_count(std::uint64_t n, std::uint64_t referenced) {
-    immediate_count_ = n;
-    referenced_immediates_ = referenced;
-  }
+  void set_immediate_count(std::uint64_t n) { immediate_count_ = n; }
   std::uint64_t immediate_count() const { return immediate_count_; }
   const TimerTable& timers() const { return timers_; }
 
@@ -97,7 +92,6 @@ class EventLoop {
   TimerTable timers_;
   std::uint64_t last_id_ = 0;
   std::uint64_t immediate_count_ = 0;
-  std::uint64_t referenced_immediates_ = 0;
   std::int64_t unreferenced_ = 0;
   std::unordered_map<std::uint64_t, std::shared_ptr<Task>> pending_;
   std::deque<Event> ready_;

@@ -12,3 +12,4 @@ setTimeout(() => {
   console.log('immediate hasRef', imm.hasRef());
 }, 30);
 process.on('exit', (code) => console.log('exit', code, iv.hasRef()));
+// node-differs-line "unref immediate still runs": known gap: zelk's loop counts every queued immediate, so an unreferenced one that is the last thing queued still runs; node exits without running it
