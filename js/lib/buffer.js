@@ -1124,6 +1124,9 @@ function Buffer(arg, encodingOrOffset, length) {
 Object.setPrototypeOf(Buffer, Uint8Array);
 Buffer.prototype = FastBuffer.prototype;
 Object.defineProperty(FastBuffer.prototype, 'constructor', { value: Buffer, writable: true, configurable: true });
+// Methods that make a new array (subarray, slice, map, filter) reach the constructor through the species,
+// which is FastBuffer as in Node, so they never call Buffer() and its deprecation warning.
+Object.defineProperty(Buffer, Symbol.species, { get() { return FastBuffer; }, enumerable: false, configurable: true });
 
 Buffer.prototype.toLocaleString = Buffer.prototype.toString;
 
