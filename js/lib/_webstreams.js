@@ -843,28 +843,6 @@ class ReadableStreamDefaultReader {
       });
     });
   }
-  releaseLock() {
-    const rs = checkReader(this, 'default');
-    if (rs.stream === undefined) return;
-    readerRelease(this);
-  }
-  get closed() {
-    try {
-      return checkReader(this, 'default').closed.promise;
-    } catch (err) {
-      return rejected(err);
-    }
-  }
-  cancel(reason = undefined) {
-    let rs;
-    try {
-      rs = checkReader(this, 'default');
-    } catch (err) {
-      return rejected(err);
-    }
-    if (rs.stream === undefined) return rejected(invalidState('The reader is not attached to a stream'));
-    return readableCancel(rs.stream, reason);
-  }
   get [Symbol.toStringTag]() {
     return 'ReadableStreamDefaultReader';
   }
@@ -901,32 +879,43 @@ class ReadableStreamBYOBReader {
     else bytePullInto(st.controller, view, min, req);
     return d.promise;
   }
-  releaseLock() {
-    const rs = checkReader(this, 'byob');
-    if (rs.stream === undefined) return;
-    readerRelease(this);
-  }
-  get closed() {
-    try {
-      return checkReader(this, 'byob').closed.promise;
-    } catch (err) {
-      return rejected(err);
-    }
-  }
-  cancel(reason = undefined) {
-    let rs;
-    try {
-      rs = checkReader(this, 'byob');
-    } catch (err) {
-      return rejected(err);
-    }
-    if (rs.stream === undefined) return rejected(invalidState('The reader is not attached to a stream'));
-    return readableCancel(rs.stream, reason);
-  }
   get [Symbol.toStringTag]() {
     return 'ReadableStreamBYOBReader';
   }
 }
+
+// releaseLock, closed and cancel, the same on both reader classes but for the kind they check.
+function defineReaderCommon(cls, kind) {
+  const common = {
+    releaseLock() {
+      const rs = checkReader(this, kind);
+      if (rs.stream === undefined) return;
+      readerRelease(this);
+    },
+    get closed() {
+      try {
+        return checkReader(this, kind).closed.promise;
+      } catch (err) {
+        return rejected(err);
+      }
+    },
+    cancel(reason = undefined) {
+      let rs;
+      try {
+        rs = checkReader(this, kind);
+      } catch (err) {
+        return rejected(err);
+      }
+      if (rs.stream === undefined) return rejected(invalidState('The reader is not attached to a stream'));
+      return readableCancel(rs.stream, reason);
+    },
+  };
+  const descriptors = Object.getOwnPropertyDescriptors(common);
+  for (const d of Object.values(descriptors)) d.enumerable = false;
+  Object.defineProperties(cls.prototype, descriptors);
+}
+defineReaderCommon(ReadableStreamDefaultReader, 'default');
+defineReaderCommon(ReadableStreamBYOBReader, 'byob');
 
 // Async iteration.
 

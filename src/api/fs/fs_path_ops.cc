@@ -476,18 +476,28 @@ OpResult op_fs_unlink(OpState&, OpArgs args) {
   return OpValue();
 }
 
-OpResult op_fs_rename(OpState&, OpArgs args) {
-  auto from = string_arg(args, 0, "path");
+namespace {
+
+// A call on two paths (the first argument named `first`, the second "newPath"), failing with both in its error.
+template <typename Call>
+OpResult two_path_op(OpArgs args, const char* first, const char* syscall, Call call) {
+  auto from = string_arg(args, 0, first);
   if (!from) return std::unexpected(from.error());
   auto to = string_arg(args, 1, "newPath");
   if (!to) return std::unexpected(to.error());
   if (has_nul(*from) || has_nul(*to)) {
-    return std::unexpected(detail::two_path_condition("EINVAL", "rename", *from, *to));
+    return std::unexpected(detail::two_path_condition("EINVAL", syscall, *from, *to));
   }
-  if (::rename(from->c_str(), to->c_str()) != 0) {
-    return std::unexpected(detail::two_path_error(errno, "rename", *from, *to));
+  if (call(from->c_str(), to->c_str()) != 0) {
+    return std::unexpected(detail::two_path_error(errno, syscall, *from, *to));
   }
   return OpValue();
+}
+
+}  // namespace
+
+OpResult op_fs_rename(OpState&, OpArgs args) {
+  return two_path_op(args, "path", "rename", [](const char* a, const char* b) { return ::rename(a, b); });
 }
 
 OpResult op_fs_copy_file(OpState&, OpArgs args) {
@@ -689,17 +699,7 @@ OpResult op_fs_lutimes(OpState&, OpArgs args) {
 }
 
 OpResult op_fs_link(OpState&, OpArgs args) {
-  auto from = string_arg(args, 0, "existingPath");
-  if (!from) return std::unexpected(from.error());
-  auto to = string_arg(args, 1, "newPath");
-  if (!to) return std::unexpected(to.error());
-  if (has_nul(*from) || has_nul(*to)) {
-    return std::unexpected(detail::two_path_condition("EINVAL", "link", *from, *to));
-  }
-  if (::link(from->c_str(), to->c_str()) != 0) {
-    return std::unexpected(detail::two_path_error(errno, "link", *from, *to));
-  }
-  return OpValue();
+  return two_path_op(args, "existingPath", "link", [](const char* a, const char* b) { return ::link(a, b); });
 }
 
 }  // namespace zelk::api::fs
