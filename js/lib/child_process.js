@@ -123,20 +123,19 @@ function spawnSync(file, args, options) {
   }
   const [head, out, err] = result;
   // An inherited stream reaches the parent's own stream and is not part of the result (null), as in Node.
-  const inherited = (fd) => {
-    const mode = Array.isArray(options.stdio) ? options.stdio[fd] : options.stdio;
-    return mode === 'inherit' || mode === fd;
-  };
+  // An ignored one is dropped, also null.
+  const modeOf = (fd) => (Array.isArray(options.stdio) ? options.stdio[fd] : options.stdio);
+  const inherited = (fd) => modeOf(fd) === 'inherit' || modeOf(fd) === fd;
   let stdout = null;
   let stderr = null;
   if (inherited(1)) {
     if (out.byteLength) process.stdout.write(internal.asBuffer(out));
-  } else {
+  } else if (modeOf(1) !== 'ignore') {
     stdout = decode(out, options.encoding);
   }
   if (inherited(2)) {
     if (err.byteLength) process.stderr.write(internal.asBuffer(err));
-  } else {
+  } else if (modeOf(2) !== 'ignore') {
     stderr = decode(err, options.encoding);
   }
   const outcome = { pid: head.pid, output: [null, stdout, stderr], stdout, stderr, status: head.status, signal: head.signal };
