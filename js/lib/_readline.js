@@ -985,7 +985,7 @@ proto._ttyWrite = function _ttyWrite(s, key) {
     }
   }
 
-  // Ignore escape key, fixes https://github.com/nodejs/node-v0.x-archive/issues/2876.
+  // A lone escape key does nothing (it would otherwise be inserted as text).
   if (key.name === 'escape') return;
 
   if (key.ctrl && key.shift) {

@@ -301,16 +301,16 @@ function generateKey(algorithm, extractable, usages) {
       return makeKey('secret', !!extractable, { name: alg.name, length: alg.length }, usages, { bytes: op_random_bytes(alg.length / 8) });
     }
     default: {
-      const spec = kAsymmetric[alg.name];
-      checkUsages(usages, [...spec.priv, ...spec.pub], alg.name);
+      const shape = kAsymmetric[alg.name];
+      checkUsages(usages, [...shape.priv, ...shape.pub], alg.name);
       let generated;
       let algorithm;
-      if (spec.type === 'ec') {
+      if (shape.type === 'ec') {
         const curve = kCurves[alg.namedCurve];
         if (curve === undefined) throw dom('Unrecognized namedCurve', 'NotSupportedError');
         generated = op_pkey_generate('ec', { curve: curve.openssl });
         algorithm = { name: alg.name, namedCurve: alg.namedCurve };
-      } else if (spec.type === 'rsa') {
+      } else if (shape.type === 'rsa') {
         const exponent = alg.publicExponent instanceof Uint8Array ? alg.publicExponent : Uint8Array.of(1, 0, 1);
         let e = 0;
         for (const b of exponent) e = e * 256 + b;
@@ -325,8 +325,8 @@ function generateKey(algorithm, extractable, usages) {
         algorithm = { name: 'Ed25519' };
       }
       const [, , , spki, pkcs8] = generated;
-      const privUsages = usages.filter((u) => spec.priv.includes(u));
-      const pubUsages = usages.filter((u) => spec.pub.includes(u));
+      const privUsages = usages.filter((u) => shape.priv.includes(u));
+      const pubUsages = usages.filter((u) => shape.pub.includes(u));
       requireUsages(privUsages);
       const publicKey = makeKey('public', true, { ...algorithm }, pubUsages, { der: spki });
       const privateKey = makeKey('private', !!extractable, { ...algorithm }, privUsages, { der: pkcs8, spki });
@@ -362,7 +362,7 @@ function rsaAlgorithm(alg, spki) {
 }
 
 function importAsymmetric(format, keyData, alg, extractable, usages) {
-  const spec = kAsymmetric[alg.name];
+  const shape = kAsymmetric[alg.name];
   let der;
   let isPrivate;
   if (format === 'spki' || format === 'pkcs8') {
@@ -371,7 +371,7 @@ function importAsymmetric(format, keyData, alg, extractable, usages) {
   } else if (format === 'raw') {
     const raw = bufferSource(keyData, { op: 'importKey', arg: '2nd' });
     isPrivate = false;
-    if (spec.type === 'ec') {
+    if (shape.type === 'ec') {
       const curve = kCurves[alg.namedCurve];
       if (curve === undefined) throw dom('Unrecognized namedCurve', 'NotSupportedError');
       der = seq(seq(kOidEc, curve.oid), bits(raw));
@@ -385,7 +385,7 @@ function importAsymmetric(format, keyData, alg, extractable, usages) {
     const jwk = keyData;
     if (jwk === null || typeof jwk !== 'object') throw dom('Invalid keyData', 'DataError');
     isPrivate = jwk.d !== undefined;
-    if (spec.type === 'ec') {
+    if (shape.type === 'ec') {
       if (jwk.kty !== 'EC') throw dom('Invalid JWK "kty" Parameter', 'DataError');
       const curve = kCurves[alg.namedCurve];
       if (curve === undefined) throw dom('Unrecognized namedCurve', 'NotSupportedError');
@@ -410,10 +410,10 @@ function importAsymmetric(format, keyData, alg, extractable, usages) {
     if (jwk.ext === false && extractable) throw dom('JWK "ext" Parameter and extractable mismatch', 'DataError');
     checkKeyOps(jwk, usages);
   }
-  checkUsages(usages, isPrivate ? spec.priv : spec.pub, alg.name);
+  checkUsages(usages, isPrivate ? shape.priv : shape.pub, alg.name);
   const { spki, pkcs8 } = parseDer(der, isPrivate, alg);
   let algorithm;
-  if (spec.type === 'ec') algorithm = { name: alg.name, namedCurve: alg.namedCurve };
+  if (shape.type === 'ec') algorithm = { name: alg.name, namedCurve: alg.namedCurve };
   else if (alg.name === 'Ed25519') algorithm = { name: 'Ed25519' };
   else algorithm = rsaAlgorithm(alg, spki);
   if (isPrivate) {
