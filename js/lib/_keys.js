@@ -418,7 +418,7 @@ function verify(algorithm, data, key, signature, callback) {
 }
 
 // createSign / createVerify: the data in chunks, then one sign or verify call.
-class Sign {
+class Signer {
   constructor(algorithm) {
     if (typeof algorithm !== 'string') throw invalidArgType('algorithm', 'of type string', algorithm);
     this._alg = algorithm;
@@ -429,25 +429,16 @@ class Sign {
     this._chunks.push(typeof data === 'string' ? Buffer.from(data, encoding) : Buffer.from(bytesOf(data, 'data')));
     return this;
   }
+}
 
+class Sign extends Signer {
   sign(privateKey, outputEncoding) {
     const sig = sign(this._alg, Buffer.concat(this._chunks), privateKey);
     return outputEncoding === undefined || outputEncoding === 'buffer' ? sig : sig.toString(outputEncoding);
   }
 }
 
-class Verify {
-  constructor(algorithm) {
-    if (typeof algorithm !== 'string') throw invalidArgType('algorithm', 'of type string', algorithm);
-    this._alg = algorithm;
-    this._chunks = [];
-  }
-
-  update(data, encoding) {
-    this._chunks.push(typeof data === 'string' ? Buffer.from(data, encoding) : Buffer.from(bytesOf(data, 'data')));
-    return this;
-  }
-
+class Verify extends Signer {
   verify(object, signature, signatureEncoding) {
     const sig = typeof signature === 'string' ? Buffer.from(signature, signatureEncoding) : signature;
     return verify(this._alg, Buffer.concat(this._chunks), object, sig);

@@ -378,8 +378,9 @@ function defaultShouldCallPull(c) {
   return defaultDesiredSize(c) > 0;
 }
 
-function defaultCallPullIfNeeded(c) {
-  if (!defaultShouldCallPull(c)) return;
+// Calls the source's pull unless `should` says no; a pull asked for while one runs follows it once.
+function callPullIfNeeded(c, should, fail) {
+  if (!should(c)) return;
   if (c.pulling) {
     c.pullAgain = true;
     return;
@@ -389,9 +390,13 @@ function defaultCallPullIfNeeded(c) {
     c.pulling = false;
     if (c.pullAgain) {
       c.pullAgain = false;
-      defaultCallPullIfNeeded(c);
+      callPullIfNeeded(c, should, fail);
     }
-  }, (e) => defaultControllerError(c, e));
+  }, (e) => fail(c, e));
+}
+
+function defaultCallPullIfNeeded(c) {
+  callPullIfNeeded(c, defaultShouldCallPull, defaultControllerError);
 }
 
 function setupDefaultController(stream, source, hwm, size, algorithms) {
@@ -660,19 +665,7 @@ function byteShouldCallPull(c) {
 }
 
 function byteCallPullIfNeeded(c) {
-  if (!byteShouldCallPull(c)) return;
-  if (c.pulling) {
-    c.pullAgain = true;
-    return;
-  }
-  c.pulling = true;
-  c.pull().then(() => {
-    c.pulling = false;
-    if (c.pullAgain) {
-      c.pullAgain = false;
-      byteCallPullIfNeeded(c);
-    }
-  }, (e) => byteControllerError(c, e));
+  callPullIfNeeded(c, byteShouldCallPull, byteControllerError);
 }
 
 function setupByteController(stream, source, hwm) {

@@ -494,6 +494,20 @@ OpResult two_path_op(OpArgs args, const char* first, const char* syscall, Call c
   return OpValue();
 }
 
+// Sets a path's access and modification times (`flags` for utimensat: 0 follows a link).
+OpResult change_times(OpArgs args, int flags, const char* syscall) {
+  auto path = string_arg(args, 0, "path");
+  if (!path) return std::unexpected(path.error());
+  auto atime = number_arg(args, 1, "atime");
+  if (!atime) return std::unexpected(atime.error());
+  auto mtime = number_arg(args, 2, "mtime");
+  if (!mtime) return std::unexpected(mtime.error());
+  if (has_nul(*path)) return invalid_path(syscall, *path);
+  const timespec times[2] = {to_timespec(*atime), to_timespec(*mtime)};
+  if (::utimensat(AT_FDCWD, path->c_str(), times, flags) != 0) return fail(errno, syscall, *path);
+  return OpValue();
+}
+
 }  // namespace
 
 OpResult op_fs_rename(OpState&, OpArgs args) {
@@ -646,18 +660,7 @@ OpResult op_fs_mkdtemp(OpState&, OpArgs args) {
   return std::unexpected(OpError::make("Error", "mkdtemp: too many attempts"));
 }
 
-OpResult op_fs_utimes(OpState&, OpArgs args) {
-  auto path = string_arg(args, 0, "path");
-  if (!path) return std::unexpected(path.error());
-  auto atime = number_arg(args, 1, "atime");
-  if (!atime) return std::unexpected(atime.error());
-  auto mtime = number_arg(args, 2, "mtime");
-  if (!mtime) return std::unexpected(mtime.error());
-  if (has_nul(*path)) return invalid_path("utime", *path);
-  const timespec times[2] = {to_timespec(*atime), to_timespec(*mtime)};
-  if (::utimensat(AT_FDCWD, path->c_str(), times, 0) != 0) return fail(errno, "utime", *path);
-  return OpValue();
-}
+OpResult op_fs_utimes(OpState&, OpArgs args) { return change_times(args, 0, "utime"); }
 
 namespace {
 
@@ -685,18 +688,7 @@ OpResult op_fs_chown(OpState&, OpArgs args) { return change_owner(args, true); }
 
 OpResult op_fs_lchown(OpState&, OpArgs args) { return change_owner(args, false); }
 
-OpResult op_fs_lutimes(OpState&, OpArgs args) {
-  auto path = string_arg(args, 0, "path");
-  if (!path) return std::unexpected(path.error());
-  auto atime = number_arg(args, 1, "atime");
-  if (!atime) return std::unexpected(atime.error());
-  auto mtime = number_arg(args, 2, "mtime");
-  if (!mtime) return std::unexpected(mtime.error());
-  if (has_nul(*path)) return invalid_path("lutime", *path);
-  const timespec times[2] = {to_timespec(*atime), to_timespec(*mtime)};
-  if (::utimensat(AT_FDCWD, path->c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno, "lutime", *path);
-  return OpValue();
-}
+OpResult op_fs_lutimes(OpState&, OpArgs args) { return change_times(args, AT_SYMLINK_NOFOLLOW, "lutime"); }
 
 OpResult op_fs_link(OpState&, OpArgs args) {
   return two_path_op(args, "existingPath", "link", [](const char* a, const char* b) { return ::link(a, b); });
